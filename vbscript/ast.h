@@ -83,10 +83,14 @@ class Interpreter;
 // called directly, so that each place that evaluates has its own indirect call to predict.
 using EvalFn = Value (*)(Interpreter &, Expr *, Frame &);
 Value evalFirst(Interpreter &in, Expr *e, Frame &f);
+// As EvalFn, for a node read as a condition (If, While, Do).
+using CondFn = bool (*)(Interpreter &, Expr *, Frame &);
+bool condFirst(Interpreter &in, Expr *e, Frame &f);
 
 struct Expr
 {
     EvalFn evalFn = &evalFirst;
+    CondFn condFn = &condFirst;
     EK kind = EK::Literal;
     Op op = Op::None;
     Res res = Res::Unresolved;
@@ -164,6 +168,16 @@ struct ReDimItem
     std::vector<Expr *> bounds; // upper bounds
 };
 
+// One step of a statement's integer arithmetic flattened in postfix order (see execFirst).
+struct IntStep
+{
+    enum Kind : uint8_t { Local, Literal, Add, Sub, Mul, Mod, IntDiv };
+    Kind kind = Literal;
+    bool small = false; // Literal: an Integer
+    int32_t slot = 0; // Local
+    int64_t k = 0; // Literal
+};
+
 struct Stmt;
 enum class Flow : uint8_t;
 // As EvalFn, for statements.
@@ -191,6 +205,7 @@ struct Stmt
     std::vector<ReDimItem> redims;
     std::vector<Expr *> erase;
     std::vector<Expr *> parts; // Append: the operands after the leading variable
+    std::vector<IntStep> intProg; // Assign of integer arithmetic: the value, flattened
 };
 
 struct DimDecl
@@ -298,6 +313,15 @@ public:
             for (size_t i = 0; i < n; ++i)
                 blocks_[b][i].~T();
             std::allocator<T>().deallocate(blocks_[b], kBlock);
+        }
+    }
+    template<class F>
+    void forEach(F &&fn)
+    {
+        for (size_t b = 0; b < blocks_.size(); ++b) {
+            const size_t n = b + 1 == blocks_.size() ? used_ : kBlock;
+            for (size_t i = 0; i < n; ++i)
+                fn(blocks_[b][i]);
         }
     }
     T *make()

@@ -481,6 +481,7 @@ private:
                 continue;
             }
             Global &gl = g_.table[static_cast<size_t>(gi)];
+            ++g_.rebinds;
             for (Expr *e : *it) {
                 if (gl.kind == GKind::Const) {
                     e->res = Res::Const;

@@ -32,6 +32,8 @@ struct Globals
     // Undeclared names that procedures use as implicit locals. When later text (Execute,
     // ExecuteGlobal) makes the name a module name, those uses bind to it instead.
     QHash<QString, std::vector<Expr *>> lateLocals;
+    // Counts those rebindings: code specialised on a name being a local checks it is current.
+    uint32_t rebinds = 0;
 
     int find(const QString &name) const { return index.value(name, -1); }
     int intern(const QString &name, const QString &spelling)

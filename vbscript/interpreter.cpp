@@ -410,6 +410,23 @@ Interpreter::~Interpreter()
     }
 }
 
+// Handlers chosen on first use may rely on how names were bound then (a local's slot read
+// without checks): when later text binds an implicit local to a module name, every node
+// chooses again. Only procedures have implicit locals, and their texts are all retained.
+void Interpreter::rebound()
+{
+    if (rebindsSeen_ == globals_.rebinds) [[likely]]
+        return;
+    rebindsSeen_ = globals_.rebinds;
+    for (auto &u : units_) {
+        u->exprs.forEach([](Expr &e) {
+            e.evalFn = &evalFirst;
+            e.condFn = &condFirst;
+        });
+        u->stmts.forEach([](Stmt &st) { st.execFn = &execFirst; });
+    }
+}
+
 // Texts that define procedures or classes stay; the rest go when they have run, so a host
 // calling eval or a script calling Execute in a loop does not accumulate them.
 void Interpreter::retain(const std::shared_ptr<Unit> &u)
@@ -491,6 +508,7 @@ void Interpreter::addCode(const QString &code)
         auto unit = parseProgram(code);
         compileProgram(*unit, globals_, CompileScope {});
         retain(unit);
+        rebound();
         runUnit(unit, nullptr);
     } catch (const std::bad_alloc &) {
         throw ScriptError::runtime(err::OutOfMemory);
@@ -906,58 +924,87 @@ static bool localIntTree(const Expr *e, int level)
     }
 }
 
-// A tree localIntTree() accepted, evaluated on machine integers: false (nothing evaluated
-// that matters) when a local is no longer one or holds another type, or a result leaves
-// Long.
-static bool intTree(const Expr *e, const Frame &f, int64_t &out, bool &small)
+// A tree localIntTree() accepted, in postfix order: run without recursion or node lookups.
+static void flattenIntTree(const Expr *e, std::vector<IntStep> &out)
 {
     while (e->kind == EK::Paren)
         e = e->a;
-    // Leaves inline: a call per leaf would cost more than the arithmetic.
-    auto part = [&f](const Expr *p, int64_t &v, bool &sv) {
-        if (p->kind == EK::Literal) {
-            v = intOf(p->value);
-            sv = p->value.type() == Type::Integer;
-            return true;
-        }
-        if (p->kind == EK::Ident) {
-            if (p->res != Res::Local)
-                return false;
-            const Value &x = f.locals[p->slot].deref();
-            if (!isInt(x.type()))
-                return false;
-            v = intOf(x);
-            sv = x.type() == Type::Integer;
-            return true;
-        }
-        return (p->kind == EK::Binary || p->kind == EK::Paren) && intTree(p, f, v, sv);
-    };
-    if (e->kind != EK::Binary)
-        return part(e, out, small);
-    int64_t x, y;
-    bool sx, sy;
-    if (!part(e->a, x, sx) || !part(e->b, y, sy))
-        return false;
-    int64_t r;
-    switch (e->op) {
-    case Op::Add: r = x + y; break;
-    case Op::Sub: r = x - y; break;
-    case Op::Mul: r = x * y; break;
-    case Op::Mod:
-        if (y == 0)
-            return false;
-        r = intMod(x, y);
+    IntStep st;
+    switch (e->kind) {
+    case EK::Ident:
+        st.kind = IntStep::Local;
+        st.slot = e->slot;
+        break;
+    case EK::Literal:
+        st.k = intOf(e->value);
+        st.small = e->value.type() == Type::Integer;
         break;
     default:
-        if (y == 0)
-            return false;
-        r = intQuot(x, y);
+        flattenIntTree(e->a, out);
+        flattenIntTree(e->b, out);
+        switch (e->op) {
+        case Op::Add: st.kind = IntStep::Add; break;
+        case Op::Sub: st.kind = IntStep::Sub; break;
+        case Op::Mul: st.kind = IntStep::Mul; break;
+        case Op::Mod: st.kind = IntStep::Mod; break;
+        default: st.kind = IntStep::IntDiv; break;
+        }
         break;
     }
-    if (r < INT32_MIN || r > INT32_MAX)
-        return false;
-    out = r;
-    small = sx && sy && r >= INT16_MIN && r <= INT16_MAX;
+    out.push_back(st);
+}
+
+// Runs a flattened tree on machine integers: false (nothing evaluated that matters) when a
+// local holds another type, a divisor is 0 or a result leaves Long.
+static bool runIntProg(const std::vector<IntStep> &prog, const Frame &f, int64_t &out, bool &small)
+{
+    // localIntTree() bounds the depth at 17 levels.
+    int64_t v[20];
+    bool sm[20];
+    int sp = 0;
+    for (const IntStep &st : prog) {
+        switch (st.kind) {
+        case IntStep::Local: {
+            const Value &x = f.locals[st.slot].deref();
+            if (!isInt(x.type()))
+                return false;
+            v[sp] = intOf(x);
+            sm[sp] = x.type() == Type::Integer;
+            ++sp;
+            continue;
+        }
+        case IntStep::Literal:
+            v[sp] = st.k;
+            sm[sp] = st.small;
+            ++sp;
+            continue;
+        default: break;
+        }
+        --sp;
+        const int64_t x = v[sp - 1], y = v[sp];
+        int64_t r;
+        switch (st.kind) {
+        case IntStep::Add: r = x + y; break;
+        case IntStep::Sub: r = x - y; break;
+        case IntStep::Mul: r = x * y; break;
+        case IntStep::Mod:
+            if (y == 0)
+                return false;
+            r = intMod(x, y);
+            break;
+        default:
+            if (y == 0)
+                return false;
+            r = intQuot(x, y);
+            break;
+        }
+        if (r < INT32_MIN || r > INT32_MAX)
+            return false;
+        v[sp - 1] = r;
+        sm[sp - 1] = sm[sp - 1] && sm[sp] && r >= INT16_MIN && r <= INT16_MAX;
+    }
+    out = v[0];
+    small = sm[0];
     return true;
 }
 
@@ -966,7 +1013,7 @@ Flow Interpreter::execAssignIntTree(Stmt *s, Frame &f)
 {
     int64_t r;
     bool small;
-    if (s->lhs->res == Res::Local && intTree(s->rhs, f, r, small)) [[likely]] {
+    if (runIntProg(s->intProg, f, r, small)) [[likely]] {
         store(f.locals[s->lhs->slot].deref(), intResult(r, small));
         return Flow::Normal;
     }
@@ -1134,9 +1181,12 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
     case SK::Assign:
         if (I::localIntOp(s))
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignLocalOp(t, g); };
-        else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local && localIntTree(s->rhs, 0))
+        else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local
+                 && localIntTree(s->rhs, 0)) {
+            s->intProg.clear();
+            flattenIntTree(s->rhs, s->intProg);
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignIntTree(t, g); };
-        else
+        } else
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssign(t, g); };
         break;
     case SK::Set: s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execSet(t, g); }; break;
@@ -1843,7 +1893,7 @@ VBS_INLINE void Interpreter::binaryOperands(Expr *e, Frame &f, Value &ta, Value 
     }
 }
 
-bool Interpreter::condition(Expr *e, Frame &f)
+bool Interpreter::condGeneric(Interpreter &in, Expr *e, Frame &f)
 {
     // Integer/Long variables and literals compared: no temporaries.
     if (e->kind == EK::Binary && operandShape(e) == 3) {
@@ -1868,7 +1918,59 @@ bool Interpreter::condition(Expr *e, Frame &f)
                 return c;
         }
     }
-    return conditionSlow(e, f);
+    return in.conditionSlow(e, f);
+}
+
+// A comparison of two Integer/Long locals or literals, its shape fixed when chosen.
+template<Op op, bool aLit, bool bLit>
+bool Interpreter::condIntCompare(Interpreter &in, Expr *e, Frame &f)
+{
+    const Value &va = aLit ? e->a->value : f.locals[e->a->slot].deref();
+    const Value &vb = bLit ? e->b->value : f.locals[e->b->slot].deref();
+    if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
+        const int64_t x = intOf(va), y = intOf(vb);
+        if constexpr (op == Op::Eq)
+            return x == y;
+        else if constexpr (op == Op::Ne)
+            return x != y;
+        else if constexpr (op == Op::Lt)
+            return x < y;
+        else if constexpr (op == Op::Gt)
+            return x > y;
+        else if constexpr (op == Op::Le)
+            return x <= y;
+        else
+            return x >= y;
+    }
+    return in.conditionSlow(e, f);
+}
+
+template<Op op>
+static CondFn intCompareFor(bool aLit, bool bLit)
+{
+    using I = Interpreter;
+    if (aLit)
+        return &I::condIntCompare<op, true, false>;
+    return bLit ? &I::condIntCompare<op, false, true> : &I::condIntCompare<op, false, false>;
+}
+
+bool condFirst(Interpreter &in, Expr *e, Frame &f)
+{
+    using I = Interpreter;
+    e->condFn = &I::condGeneric;
+    if (e->kind == EK::Binary && e->op >= Op::Eq && e->op <= Op::Ge && localOrIntLiteral(e->a)
+        && localOrIntLiteral(e->b) && !(e->a->kind == EK::Literal && e->b->kind == EK::Literal)) {
+        const bool aLit = e->a->kind == EK::Literal, bLit = e->b->kind == EK::Literal;
+        switch (e->op) {
+        case Op::Eq: e->condFn = intCompareFor<Op::Eq>(aLit, bLit); break;
+        case Op::Ne: e->condFn = intCompareFor<Op::Ne>(aLit, bLit); break;
+        case Op::Lt: e->condFn = intCompareFor<Op::Lt>(aLit, bLit); break;
+        case Op::Gt: e->condFn = intCompareFor<Op::Gt>(aLit, bLit); break;
+        case Op::Le: e->condFn = intCompareFor<Op::Le>(aLit, bLit); break;
+        default: e->condFn = intCompareFor<Op::Ge>(aLit, bLit); break;
+        }
+    }
+    return e->condFn(in, e, f);
 }
 
 bool Interpreter::conditionSlow(Expr *e, Frame &f)
@@ -2351,6 +2453,7 @@ Value Interpreter::executeText(const QString &text, Frame &f, bool global, bool 
         compileProgram(*u, globals_, scope);
     if (!expression)
         retain(u);
+    rebound();
     if (!expression)
         return runUnit(u, scope.outer ? &f : nullptr);
     StackFrame sf(stack_, static_cast<size_t>(u->main->numLocals));

@@ -126,6 +126,7 @@ private:
     bool resumedCondition(Expr *cond, Stmt *s, Frame &f, bool onError);
     Value runUnit(const std::shared_ptr<Unit> &u, Frame *caller);
     void retain(const std::shared_ptr<Unit> &u);
+    void rebound();
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);
 
@@ -154,7 +155,16 @@ private:
     const Value &operand(Expr *e, Frame &f, Value &tmp);
     void binaryOperands(Expr *e, Frame &f, Value &ta, Value &tb, const Value *&pa,
                         const Value *&pb);
-    bool condition(Expr *e, Frame &f);
+    bool condition(Expr *e, Frame &f) { return e->condFn(*this, e, f); }
+    friend bool condFirst(Interpreter &in, Expr *e, Frame &f);
+    static bool condGeneric(Interpreter &in, Expr *e, Frame &f);
+
+public:
+    // Instantiated for each comparison and operand shape; public for the chooser's tables.
+    template<Op op, bool aLit, bool bLit>
+    static bool condIntCompare(Interpreter &in, Expr *e, Frame &f);
+
+private:
     Value evalSpecial(Expr *callee, Frame &f, std::span<Value> args);
     Value callBuiltin(Expr *callee, std::span<Value> args);
     Value applyArgs(const Value &target, std::span<Value> args, CallKind kind, Expr *where);
@@ -193,6 +203,7 @@ private:
     Ptr<ErrObject> err_;
     int timeoutMs_ = 10000;
     uint64_t stepLimit_ = 0;
+    uint32_t rebindsSeen_ = 0;
     uint64_t steps_ = 0;
     uint64_t nextCheck_ = 0;
     std::chrono::steady_clock::time_point started_;
