@@ -263,6 +263,8 @@ struct Proc
     ClassDef *cls = nullptr;
     Unit *unit = nullptr;
     int outerLocals = 0; // Execute in a procedure: first slots alias the caller's locals
+    bool hasByVal = false; // a ByVal parameter
+    bool hasArrays = false; // arrays set up at entry (arrayInits, dynArrayInits)
 };
 
 struct ClassMember

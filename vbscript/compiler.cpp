@@ -196,6 +196,10 @@ private:
     {
         p->numLocals = c.numLocals;
         p->locals = c.locals;
+        p->hasByVal = false;
+        for (const Param &prm : p->params)
+            p->hasByVal = p->hasByVal || prm.byVal;
+        p->hasArrays = !p->arrayInits.empty() || !p->dynArrayInits.empty();
     }
 
     void procedure(Proc *p, ClassDef *cls)

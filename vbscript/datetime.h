@@ -11,7 +11,8 @@ namespace vbs::datetime {
 constexpr double kMinSerial = -657434.0; // 100-01-01
 constexpr double kMaxSerial = 2958465.99999999; // 9999-12-31 23:59:59
 
-struct Parts {
+struct Parts
+{
     int year = 1899, month = 12, day = 30;
     int hour = 0, minute = 0, second = 0;
     int weekday = 7; // 1 = Sunday ... 7 = Saturday

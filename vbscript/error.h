@@ -80,7 +80,8 @@ constexpr int32_t ObjectRequired = 424;
 constexpr int32_t NoSuchMember = 438; // Object doesn't support this property or method
 constexpr int32_t WrongArgCount = 450; // Wrong number of arguments or invalid property assignment
 constexpr int32_t NotACollection = 451; // Object not a collection
-constexpr int32_t KeyExists = 457; // This key is already associated with an element of this collection
+constexpr int32_t KeyExists
+    = 457; // This key is already associated with an element of this collection
 constexpr int32_t VariableUndefined = 500;
 constexpr int32_t IllegalAssignment = 501;
 constexpr int32_t ElementNotFound = 32811;

@@ -637,26 +637,30 @@ VBS_INLINE bool Interpreter::directArgs(Expr *call, const Proc *p)
 VBS_INLINE Value Interpreter::callDirect(Proc *p, const std::vector<Expr *> &src, Frame &f)
 {
     const size_t n = src.size();
+    Expr *const *args = src.data();
     StackFrame sf(stack_, static_cast<size_t>(p->numLocals));
     Value *L = sf.p;
+    // The new frame's slots are Empty: references and values are built in place.
     for (size_t i = 0; i < n; ++i) {
-        Expr *a = src[i];
+        Expr *a = args[i];
         if (a->kind == EK::Ident) {
-            if (Value *slot = varSlot(a, f, true)) {
-                store(L[i], Value::ref(slot));
+            Value *slot = a->res == Res::Local ? &f.locals[a->slot].deref() : varSlot(a, f, true);
+            if (slot) {
+                new (&L[i]) Value(Value::ref(slot));
                 continue;
             }
         }
-        // The new frame's slots are Empty: the value is built in place.
         if (a->kind == EK::Missing)
-            L[i] = Value::missing();
+            new (&L[i]) Value(Value::missing());
         else
             new (&L[i]) Value(eval(a, f));
     }
     // By-value parameters take their copies once every argument has been evaluated.
-    for (size_t i = 0; i < n; ++i)
-        if (L[i].isRef() && p->params[i].byVal)
-            L[i] = Value(L[i].deref());
+    if (p->hasByVal) {
+        for (size_t i = 0; i < n; ++i)
+            if (L[i].isRef() && p->params[i].byVal)
+                L[i] = Value(L[i].deref());
+    }
     return runFrame(p, nullptr, L);
 }
 
@@ -676,7 +680,7 @@ VBS_INLINE Value Interpreter::runFrame(Proc *p, ScriptObject *me, Value *L)
     } depth(depth_);
     // The object stays alive while its method runs, whatever the method releases.
     Ptr<Object> keepMe(me);
-    if (!p->arrayInits.empty() || !p->dynArrayInits.empty())
+    if (p->hasArrays)
         initArrays(p, L, false);
     Frame f {L, p, me, p->unit, false};
     Flow fl = execBlock(p->body, f);
@@ -1066,6 +1070,20 @@ Flow Interpreter::execAssign(Stmt *s, Frame &f)
     return Flow::Normal;
 }
 
+// local = anything else.
+Flow Interpreter::execAssignLocal(Stmt *s, Frame &f)
+{
+    Value v = eval(s->rhs, f);
+    if (v.type() == Type::Object || v.type() == Type::Array) [[unlikely]] {
+        if (v.type() == Type::Object)
+            v = v.defaultValue();
+        assign(s->lhs, std::move(v), false, f);
+        return Flow::Normal;
+    }
+    store(f.locals[s->lhs->slot].deref(), std::move(v));
+    return Flow::Normal;
+}
+
 Flow Interpreter::execSet(Stmt *s, Frame &f)
 {
     Value v = eval(s->rhs, f);
@@ -1186,7 +1204,9 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
             s->intProg.clear();
             flattenIntTree(s->rhs, s->intProg);
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignIntTree(t, g); };
-        } else
+        } else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local)
+            s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignLocal(t, g); };
+        else
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssign(t, g); };
         break;
     case SK::Set: s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execSet(t, g); }; break;
@@ -1727,7 +1747,7 @@ Value evalFirst(Interpreter &in, Expr *e, Frame &f)
     case EK::Paren: e->evalFn = &I::evParen; break;
     case EK::Missing: e->evalFn = &I::evMissing; break;
     case EK::Unary: e->evalFn = &I::evUnary; break;
-    case EK::Binary: e->evalFn = &I::evBinary; break;
+    case EK::Binary: e->evalFn = I::binaryHandler(e); break;
     }
     return e->evalFn(in, e, f);
 }
@@ -1800,6 +1820,119 @@ Value Interpreter::evUnary(Interpreter &in, Expr *e, Frame &f)
 Value Interpreter::evBinary(Interpreter &in, Expr *e, Frame &f)
 {
     return in.evalBinary(e, f);
+}
+
+// An operator on two Integer/Long locals or literals, its shape fixed when chosen; any other
+// types take the general path.
+template<Op op, bool aLit, bool bLit>
+Value Interpreter::evIntBinary(Interpreter &in, Expr *e, Frame &f)
+{
+    const Value &va = aLit ? e->a->value : f.locals[e->a->slot].deref();
+    const Value &vb = bLit ? e->b->value : f.locals[e->b->slot].deref();
+    if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
+        const int64_t x = intOf(va), y = intOf(vb);
+        const bool small = va.type() == Type::Integer && vb.type() == Type::Integer;
+        if constexpr (op == Op::Add)
+            return intResult(x + y, small);
+        else if constexpr (op == Op::Sub)
+            return intResult(x - y, small);
+        else if constexpr (op == Op::Mul)
+            return intResult(x * y, small);
+        else if constexpr (op == Op::Mod) {
+            if (y != 0)
+                return intResult(intMod(x, y), small);
+        } else if constexpr (op == Op::Eq)
+            return Value(x == y);
+        else if constexpr (op == Op::Ne)
+            return Value(x != y);
+        else if constexpr (op == Op::Lt)
+            return Value(x < y);
+        else if constexpr (op == Op::Gt)
+            return Value(x > y);
+        else if constexpr (op == Op::Le)
+            return Value(x <= y);
+        else
+            return Value(x >= y);
+    }
+    return in.evalBinarySlow(e, f);
+}
+
+// An arithmetic or comparison operator on any operands: Integer/Long inline, the rest
+// through the general rules.
+template<Op op>
+Value Interpreter::evBinaryOp(Interpreter &in, Expr *e, Frame &f)
+{
+    Value ta, tb;
+    const Value *pa, *pb;
+    in.binaryOperands(e, f, ta, tb, pa, pb);
+    if (isInt(pa->type()) && isInt(pb->type())) {
+        const int64_t x = intOf(*pa), y = intOf(*pb);
+        const bool small = pa->type() == Type::Integer && pb->type() == Type::Integer;
+        if constexpr (op == Op::Add)
+            return intResult(x + y, small);
+        else if constexpr (op == Op::Sub)
+            return intResult(x - y, small);
+        else if constexpr (op == Op::Mul)
+            return intResult(x * y, small);
+        else if constexpr (op == Op::Eq)
+            return Value(x == y);
+        else if constexpr (op == Op::Ne)
+            return Value(x != y);
+        else if constexpr (op == Op::Lt)
+            return Value(x < y);
+        else if constexpr (op == Op::Gt)
+            return Value(x > y);
+        else if constexpr (op == Op::Le)
+            return Value(x <= y);
+        else
+            return Value(x >= y);
+    }
+    return in.applyBinary(e, *pa, *pb);
+}
+
+template<Op op>
+static EvalFn intBinaryFor(bool aLit, bool bLit)
+{
+    using I = Interpreter;
+    if (aLit)
+        return &I::evIntBinary<op, true, false>;
+    return bLit ? &I::evIntBinary<op, false, true> : &I::evIntBinary<op, false, false>;
+}
+
+EvalFn Interpreter::binaryHandler(Expr *e)
+{
+    if (!localOrIntLiteral(e->a) || !localOrIntLiteral(e->b)
+        || (e->a->kind == EK::Literal && e->b->kind == EK::Literal)) {
+        if (e->depth > 64) // deep trees check the native stack
+            return &evBinary;
+        operandShape(e);
+        switch (e->op) {
+        case Op::Add: return &evBinaryOp<Op::Add>;
+        case Op::Sub: return &evBinaryOp<Op::Sub>;
+        case Op::Mul: return &evBinaryOp<Op::Mul>;
+        case Op::Eq: return &evBinaryOp<Op::Eq>;
+        case Op::Ne: return &evBinaryOp<Op::Ne>;
+        case Op::Lt: return &evBinaryOp<Op::Lt>;
+        case Op::Gt: return &evBinaryOp<Op::Gt>;
+        case Op::Le: return &evBinaryOp<Op::Le>;
+        case Op::Ge: return &evBinaryOp<Op::Ge>;
+        default: return &evBinary;
+        }
+    }
+    const bool aLit = e->a->kind == EK::Literal, bLit = e->b->kind == EK::Literal;
+    switch (e->op) {
+    case Op::Add: return intBinaryFor<Op::Add>(aLit, bLit);
+    case Op::Sub: return intBinaryFor<Op::Sub>(aLit, bLit);
+    case Op::Mul: return intBinaryFor<Op::Mul>(aLit, bLit);
+    case Op::Mod: return intBinaryFor<Op::Mod>(aLit, bLit);
+    case Op::Eq: return intBinaryFor<Op::Eq>(aLit, bLit);
+    case Op::Ne: return intBinaryFor<Op::Ne>(aLit, bLit);
+    case Op::Lt: return intBinaryFor<Op::Lt>(aLit, bLit);
+    case Op::Gt: return intBinaryFor<Op::Gt>(aLit, bLit);
+    case Op::Le: return intBinaryFor<Op::Le>(aLit, bLit);
+    case Op::Ge: return intBinaryFor<Op::Ge>(aLit, bLit);
+    default: return &evBinary;
+    }
 }
 
 Value Interpreter::evalMe(Frame &f)
@@ -2036,8 +2169,11 @@ Value Interpreter::evalBinarySlow(Expr *e, Frame &f)
     Value ta_, tb_;
     const Value *pa, *pb;
     binaryOperands(e, f, ta_, tb_, pa, pb);
-    const Value &a = *pa;
-    const Value &b = *pb;
+    return applyBinary(e, *pa, *pb);
+}
+
+Value Interpreter::applyBinary(Expr *e, const Value &a, const Value &b)
+{
     Type ta = a.type(), tb = b.type();
     bool ints
         = (ta == Type::Integer || ta == Type::Long) && (tb == Type::Integer || tb == Type::Long);

@@ -117,6 +117,7 @@ private:
     static bool localIntOp(const Stmt *s);
     Flow execAssignLocalOp(Stmt *s, Frame &f);
     Flow execAssignIntTree(Stmt *s, Frame &f);
+    Flow execAssignLocal(Stmt *s, Frame &f);
     Flow execSet(Stmt *s, Frame &f);
     Flow execIf(Stmt *s, Frame &f);
     Flow execSelect(Stmt *s, Frame &f);
@@ -144,6 +145,7 @@ private:
     static Value evMissing(Interpreter &in, Expr *e, Frame &f);
     static Value evUnary(Interpreter &in, Expr *e, Frame &f);
     static Value evBinary(Interpreter &in, Expr *e, Frame &f);
+    static EvalFn binaryHandler(Expr *e);
     Value evalIdent(Expr *e, Frame &f);
     Value evalUnary(Expr *e, Frame &f);
     Value evalMe(Frame &f);
@@ -151,6 +153,7 @@ private:
     Value evalMember(Expr *m, Frame &f, CallKind kind, std::span<Value> args);
     Value evalBinary(Expr *e, Frame &f);
     Value evalBinarySlow(Expr *e, Frame &f);
+    Value applyBinary(Expr *e, const Value &a, const Value &b);
     bool conditionSlow(Expr *e, Frame &f);
     const Value &operand(Expr *e, Frame &f, Value &tmp);
     void binaryOperands(Expr *e, Frame &f, Value &ta, Value &tb, const Value *&pa,
@@ -163,6 +166,10 @@ public:
     // Instantiated for each comparison and operand shape; public for the chooser's tables.
     template<Op op, bool aLit, bool bLit>
     static bool condIntCompare(Interpreter &in, Expr *e, Frame &f);
+    template<Op op, bool aLit, bool bLit>
+    static Value evIntBinary(Interpreter &in, Expr *e, Frame &f);
+    template<Op op>
+    static Value evBinaryOp(Interpreter &in, Expr *e, Frame &f);
 
 private:
     Value evalSpecial(Expr *callee, Frame &f, std::span<Value> args);

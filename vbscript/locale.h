@@ -20,7 +20,8 @@ QLocale localeOf(int lcid, bool *ok = nullptr);
 // The regional settings the original shows for a locale. Date/time patterns use the original's
 // syntax: d dd ddd dddd, M MM MMM MMMM, yy yyyy, h hh (12-hour), H HH, m mm, s ss, tt (AM/PM
 // designator), '...' literal text; other characters stand for themselves.
-struct RegionalSettings {
+struct RegionalSettings
+{
     int lcid = 1033;
     QString shortDate; // M/d/yyyy
     QString longDate; // dddd, MMMM d, yyyy

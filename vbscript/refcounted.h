@@ -38,17 +38,22 @@ class Ptr
 public:
     Ptr() noexcept = default;
     Ptr(std::nullptr_t) noexcept { }
-    Ptr(T *p) noexcept : p_(p)
+    Ptr(T *p) noexcept
+        : p_(p)
     {
         if (p_)
             p_->addRef();
     }
-    Ptr(const Ptr &o) noexcept : Ptr(o.p_) { }
-    Ptr(Ptr &&o) noexcept : p_(std::exchange(o.p_, nullptr)) { }
+    Ptr(const Ptr &o) noexcept
+        : Ptr(o.p_)
+    { }
+    Ptr(Ptr &&o) noexcept
+        : p_(std::exchange(o.p_, nullptr))
+    { }
     template<class U>
-    Ptr(const Ptr<U> &o) noexcept : Ptr(static_cast<T *>(o.get()))
-    {
-    }
+    Ptr(const Ptr<U> &o) noexcept
+        : Ptr(static_cast<T *>(o.get()))
+    { }
     ~Ptr()
     {
         if (p_)
