@@ -168,14 +168,19 @@ struct ReDimItem
     std::vector<Expr *> bounds; // upper bounds
 };
 
-// One step of a statement's integer arithmetic flattened in postfix order (see execFirst).
+// One operator of a statement's integer arithmetic, flattened in postfix order (see
+// execFirst). Each operand is a local, a literal or the result of an earlier step.
 struct IntStep
 {
-    enum Kind : uint8_t { Local, Literal, Add, Sub, Mul, Mod, IntDiv };
-    Kind kind = Literal;
-    bool small = false; // Literal: an Integer
-    int32_t slot = 0; // Local
-    int64_t k = 0; // Literal
+    enum Kind : uint8_t { Add, Sub, Mul, Mod, IntDiv };
+    enum Mode : uint8_t { Stack, Local, Literal };
+    Kind kind = Add;
+    Mode aMode = Stack;
+    Mode bMode = Stack;
+    bool aSmall = false; // a Literal operand is an Integer
+    bool bSmall = false;
+    int64_t a = 0; // Local: the slot; Literal: the value
+    int64_t b = 0;
 };
 
 struct Stmt;

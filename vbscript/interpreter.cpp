@@ -929,33 +929,33 @@ static bool localIntTree(const Expr *e, int level)
 }
 
 // A tree localIntTree() accepted, in postfix order: run without recursion or node lookups.
-static void flattenIntTree(const Expr *e, std::vector<IntStep> &out)
+// Returns how the step that uses e finds it.
+static IntStep::Mode flattenIntTree(const Expr *e, std::vector<IntStep> &out, int64_t &operand,
+                                    bool &small)
 {
     while (e->kind == EK::Paren)
         e = e->a;
+    if (e->kind == EK::Ident) {
+        operand = e->slot;
+        return IntStep::Local;
+    }
+    if (e->kind == EK::Literal) {
+        operand = intOf(e->value);
+        small = e->value.type() == Type::Integer;
+        return IntStep::Literal;
+    }
     IntStep st;
-    switch (e->kind) {
-    case EK::Ident:
-        st.kind = IntStep::Local;
-        st.slot = e->slot;
-        break;
-    case EK::Literal:
-        st.k = intOf(e->value);
-        st.small = e->value.type() == Type::Integer;
-        break;
-    default:
-        flattenIntTree(e->a, out);
-        flattenIntTree(e->b, out);
-        switch (e->op) {
-        case Op::Add: st.kind = IntStep::Add; break;
-        case Op::Sub: st.kind = IntStep::Sub; break;
-        case Op::Mul: st.kind = IntStep::Mul; break;
-        case Op::Mod: st.kind = IntStep::Mod; break;
-        default: st.kind = IntStep::IntDiv; break;
-        }
-        break;
+    st.aMode = flattenIntTree(e->a, out, st.a, st.aSmall);
+    st.bMode = flattenIntTree(e->b, out, st.b, st.bSmall);
+    switch (e->op) {
+    case Op::Add: st.kind = IntStep::Add; break;
+    case Op::Sub: st.kind = IntStep::Sub; break;
+    case Op::Mul: st.kind = IntStep::Mul; break;
+    case Op::Mod: st.kind = IntStep::Mod; break;
+    default: st.kind = IntStep::IntDiv; break;
     }
     out.push_back(st);
+    return IntStep::Stack;
 }
 
 // Runs a flattened tree on machine integers: false (nothing evaluated that matters) when a
@@ -966,26 +966,32 @@ static bool runIntProg(const std::vector<IntStep> &prog, const Frame &f, int64_t
     int64_t v[20];
     bool sm[20];
     int sp = 0;
+    auto operand = [&](IntStep::Mode m, int64_t k, bool ks, int64_t &x, bool &sx) {
+        if (m == IntStep::Stack) {
+            --sp;
+            x = v[sp];
+            sx = sm[sp];
+            return true;
+        }
+        if (m == IntStep::Literal) {
+            x = k;
+            sx = ks;
+            return true;
+        }
+        const Value &lv = f.locals[k].deref();
+        if (!isInt(lv.type()))
+            return false;
+        x = intOf(lv);
+        sx = lv.type() == Type::Integer;
+        return true;
+    };
     for (const IntStep &st : prog) {
-        switch (st.kind) {
-        case IntStep::Local: {
-            const Value &x = f.locals[st.slot].deref();
-            if (!isInt(x.type()))
-                return false;
-            v[sp] = intOf(x);
-            sm[sp] = x.type() == Type::Integer;
-            ++sp;
-            continue;
-        }
-        case IntStep::Literal:
-            v[sp] = st.k;
-            sm[sp] = st.small;
-            ++sp;
-            continue;
-        default: break;
-        }
-        --sp;
-        const int64_t x = v[sp - 1], y = v[sp];
+        int64_t x, y;
+        bool sx, sy;
+        // The right operand's result is the later one: it is on top.
+        if (!operand(st.bMode, st.b, st.bSmall, y, sy)
+            || !operand(st.aMode, st.a, st.aSmall, x, sx))
+            return false;
         int64_t r;
         switch (st.kind) {
         case IntStep::Add: r = x + y; break;
@@ -1004,8 +1010,9 @@ static bool runIntProg(const std::vector<IntStep> &prog, const Frame &f, int64_t
         }
         if (r < INT32_MIN || r > INT32_MAX)
             return false;
-        v[sp - 1] = r;
-        sm[sp - 1] = sm[sp - 1] && sm[sp] && r >= INT16_MIN && r <= INT16_MAX;
+        v[sp] = r;
+        sm[sp] = sx && sy && r >= INT16_MIN && r <= INT16_MAX;
+        ++sp;
     }
     out = v[0];
     small = sm[0];
@@ -1202,7 +1209,9 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
         else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local
                  && localIntTree(s->rhs, 0)) {
             s->intProg.clear();
-            flattenIntTree(s->rhs, s->intProg);
+            int64_t unused;
+            bool unusedSmall;
+            flattenIntTree(s->rhs, s->intProg, unused, unusedSmall);
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignIntTree(t, g); };
         } else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local)
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignLocal(t, g); };
