@@ -874,31 +874,52 @@ bool Interpreter::localIntOp(const Stmt *s)
     return localOrIntLiteral(b->a) && localOrIntLiteral(b->b);
 }
 
-Flow Interpreter::execAssignLocalOp(Stmt *s, Frame &f)
+template<Op op, bool aLit, bool bLit>
+Flow Interpreter::execAssignLocalOp(Interpreter &in, Stmt *s, Frame &f)
 {
-    const Expr *b = s->rhs, *x = b->a, *y = b->b;
-    if (s->lhs->res == Res::Local && (x->kind == EK::Literal || x->res == Res::Local)
-        && (y->kind == EK::Literal || y->res == Res::Local)) [[likely]] {
-        const Value &va = x->kind == EK::Literal ? x->value : f.locals[x->slot].deref();
-        const Value &vb = y->kind == EK::Literal ? y->value : f.locals[y->slot].deref();
-        if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
-            const int64_t p = intOf(va), q = intOf(vb);
-            const bool small = va.type() == Type::Integer && vb.type() == Type::Integer;
-            Value &t = f.locals[s->lhs->slot].deref();
-            switch (b->op) {
-            case Op::Add: store(t, intResult(p + q, small)); return Flow::Normal;
-            case Op::Sub: store(t, intResult(p - q, small)); return Flow::Normal;
-            case Op::Mul: store(t, intResult(p * q, small)); return Flow::Normal;
-            default:
-                if (q != 0) {
-                    store(t, intResult(intMod(p, q), small));
-                    return Flow::Normal;
-                }
-                break;
-            }
+    const Expr *b = s->rhs;
+    const Value &va = aLit ? b->a->value : f.locals[b->a->slot].deref();
+    const Value &vb = bLit ? b->b->value : f.locals[b->b->slot].deref();
+    if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
+        const int64_t p = intOf(va), q = intOf(vb);
+        const bool small = va.type() == Type::Integer && vb.type() == Type::Integer;
+        Value &t = f.locals[s->lhs->slot].deref();
+        if constexpr (op == Op::Add) {
+            store(t, intResult(p + q, small));
+            return Flow::Normal;
+        } else if constexpr (op == Op::Sub) {
+            store(t, intResult(p - q, small));
+            return Flow::Normal;
+        } else if constexpr (op == Op::Mul) {
+            store(t, intResult(p * q, small));
+            return Flow::Normal;
+        } else if (q != 0) {
+            store(t, intResult(intMod(p, q), small));
+            return Flow::Normal;
         }
     }
-    return execAssign(s, f);
+    return in.execAssign(s, f);
+}
+
+template<Op op>
+static ExecFn localOpFor(bool aLit, bool bLit)
+{
+    using I = Interpreter;
+    if (aLit)
+        return bLit ? &I::execAssignLocalOp<op, true, true>
+                    : &I::execAssignLocalOp<op, true, false>;
+    return bLit ? &I::execAssignLocalOp<op, false, true> : &I::execAssignLocalOp<op, false, false>;
+}
+
+ExecFn Interpreter::localOpHandler(const Stmt *s)
+{
+    const bool aLit = s->rhs->a->kind == EK::Literal, bLit = s->rhs->b->kind == EK::Literal;
+    switch (s->rhs->op) {
+    case Op::Add: return localOpFor<Op::Add>(aLit, bLit);
+    case Op::Sub: return localOpFor<Op::Sub>(aLit, bLit);
+    case Op::Mul: return localOpFor<Op::Mul>(aLit, bLit);
+    default: return localOpFor<Op::Mod>(aLit, bLit);
+    }
 }
 
 // Integer arithmetic (+ - * Mod \) over locals and whole-number literals, nested, with at least
@@ -1205,7 +1226,7 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
         break;
     case SK::Assign:
         if (I::localIntOp(s))
-            s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignLocalOp(t, g); };
+            s->execFn = I::localOpHandler(s);
         else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local
                  && localIntTree(s->rhs, 0)) {
             s->intProg.clear();

@@ -115,7 +115,7 @@ private:
     Flow execCall(Stmt *s, Frame &f);
     Flow execAssign(Stmt *s, Frame &f);
     static bool localIntOp(const Stmt *s);
-    Flow execAssignLocalOp(Stmt *s, Frame &f);
+    static ExecFn localOpHandler(const Stmt *s);
     Flow execAssignIntTree(Stmt *s, Frame &f);
     Flow execAssignLocal(Stmt *s, Frame &f);
     Flow execSet(Stmt *s, Frame &f);
@@ -170,6 +170,8 @@ public:
     static Value evIntBinary(Interpreter &in, Expr *e, Frame &f);
     template<Op op>
     static Value evBinaryOp(Interpreter &in, Expr *e, Frame &f);
+    template<Op op, bool aLit, bool bLit>
+    static Flow execAssignLocalOp(Interpreter &in, Stmt *s, Frame &f);
 
 private:
     Value evalSpecial(Expr *callee, Frame &f, std::span<Value> args);
