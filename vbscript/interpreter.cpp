@@ -608,13 +608,14 @@ Value Interpreter::callProc(Proc *p, ScriptObject *me, std::span<Value> args, bo
         raiseNamed(err::WrongArgCount, p->spelling);
     StackFrame sf(stack_, static_cast<size_t>(p->numLocals));
     Value *L = sf.p;
+    // The new frame's slots are Empty: the arguments are built in place.
     for (size_t i = 0; i < args.size(); ++i) {
-        if (args[i].isRef() && !p->params[i].byVal)
-            L[i] = args[i];
-        else if (consume && !args[i].isRef())
-            L[i] = std::move(args[i]);
+        if (!args[i].isRef())
+            new (&L[i]) Value(consume ? std::move(args[i]) : Value(args[i]));
+        else if (!p->hasByVal || !p->params[i].byVal)
+            new (&L[i]) Value(args[i]);
         else
-            L[i] = args[i].deref();
+            new (&L[i]) Value(args[i].deref());
     }
     return runFrame(p, me, L);
 }
@@ -1112,6 +1113,20 @@ Flow Interpreter::execAssignLocal(Stmt *s, Frame &f)
     return Flow::Normal;
 }
 
+// field = anything, in a method of its class.
+Flow Interpreter::execAssignField(Stmt *s, Frame &f)
+{
+    Value v = eval(s->rhs, f);
+    if (v.type() == Type::Object || v.type() == Type::Array || !f.me) [[unlikely]] {
+        if (v.type() == Type::Object)
+            v = v.defaultValue();
+        assign(s->lhs, std::move(v), false, f);
+        return Flow::Normal;
+    }
+    store(f.me->fields[static_cast<size_t>(s->lhs->slot)], std::move(v));
+    return Flow::Normal;
+}
+
 Flow Interpreter::execSet(Stmt *s, Frame &f)
 {
     Value v = eval(s->rhs, f);
@@ -1236,6 +1251,8 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignIntTree(t, g); };
         } else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local)
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignLocal(t, g); };
+        else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Field)
+            s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignField(t, g); };
         else
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssign(t, g); };
         break;
@@ -1762,11 +1779,26 @@ Value evalFirst(Interpreter &in, Expr *e, Frame &f)
     using I = Interpreter;
     switch (e->kind) {
     case EK::Literal: e->evalFn = &I::evLiteral; break;
-    case EK::Ident: e->evalFn = &I::evIdent; break;
+    case EK::Ident:
+        // How names are bound is fixed until rebound() has every node choose again.
+        if (e->res == Res::Local)
+            e->evalFn = [](I &, Expr *x, Frame &g) -> Value { return g.locals[x->slot].deref(); };
+        else if (e->res == Res::Field)
+            e->evalFn = [](I &i, Expr *x, Frame &g) -> Value {
+                if (!g.me) [[unlikely]]
+                    return i.evalIdent(x, g);
+                return g.me->fields[static_cast<size_t>(x->slot)];
+            };
+        else
+            e->evalFn = &I::evIdent;
+        break;
     case EK::Call:
         if (e->a->kind == EK::Ident && e->a->res == Res::Global
             && static_cast<Global *>(e->a->global)->kind == GKind::Proc)
             e->evalFn = &I::evCallProc;
+        else if (e->a->kind == EK::Ident && e->a->res == Res::Builtin
+                 && e->args.size() <= I::kDirectBuiltinArgs)
+            e->evalFn = &I::evCallBuiltin;
         else
             e->evalFn = &I::evCall;
         break;
@@ -1810,6 +1842,22 @@ Value Interpreter::evCallProc(Interpreter &in, Expr *e, Frame &f)
             return in.callDirect(g.proc, e->args, f);
     }
     return in.evalCall(e, f, CallKind::Get);
+}
+
+// A library function with a few arguments: they are evaluated into an array on the stack.
+Value Interpreter::evCallBuiltin(Interpreter &in, Expr *e, Frame &f)
+{
+    const size_t n = e->args.size();
+    Expr *const *src = e->args.data();
+    Value a[kDirectBuiltinArgs];
+    for (size_t i = 0; i < n; ++i) {
+        Expr *x = src[i];
+        if (x->kind == EK::Missing)
+            a[i] = Value::missing();
+        else
+            new (&a[i]) Value(in.eval(x, f)); // a[i] is Empty
+    }
+    return in.callBuiltin(e->a, std::span<Value>(a, n));
 }
 
 Value Interpreter::evMember(Interpreter &in, Expr *e, Frame &f)

@@ -118,6 +118,7 @@ private:
     static ExecFn localOpHandler(const Stmt *s);
     Flow execAssignIntTree(Stmt *s, Frame &f);
     Flow execAssignLocal(Stmt *s, Frame &f);
+    Flow execAssignField(Stmt *s, Frame &f);
     Flow execSet(Stmt *s, Frame &f);
     Flow execIf(Stmt *s, Frame &f);
     Flow execSelect(Stmt *s, Frame &f);
@@ -137,6 +138,8 @@ private:
     static Value evIdent(Interpreter &in, Expr *e, Frame &f);
     static Value evCall(Interpreter &in, Expr *e, Frame &f);
     static Value evCallProc(Interpreter &in, Expr *e, Frame &f);
+    static constexpr size_t kDirectBuiltinArgs = 4;
+    static Value evCallBuiltin(Interpreter &in, Expr *e, Frame &f);
     static Value evMember(Interpreter &in, Expr *e, Frame &f);
     static Value evWith(Interpreter &in, Expr *e, Frame &f);
     static Value evMe(Interpreter &in, Expr *e, Frame &f);
