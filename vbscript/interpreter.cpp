@@ -1847,17 +1847,27 @@ Value Interpreter::evCallProc(Interpreter &in, Expr *e, Frame &f)
 // A library function with a few arguments: they are evaluated into an array on the stack.
 Value Interpreter::evCallBuiltin(Interpreter &in, Expr *e, Frame &f)
 {
+    struct Built
+    {
+        alignas(Value) unsigned char raw[kDirectBuiltinArgs * sizeof(Value)];
+        size_t n = 0;
+        Value *v() { return reinterpret_cast<Value *>(raw); }
+        ~Built()
+        {
+            for (size_t i = 0; i < n; ++i)
+                v()[i].~Value();
+        }
+    } a;
     const size_t n = e->args.size();
     Expr *const *src = e->args.data();
-    Value a[kDirectBuiltinArgs];
-    for (size_t i = 0; i < n; ++i) {
-        Expr *x = src[i];
+    for (; a.n < n; ++a.n) {
+        Expr *x = src[a.n];
         if (x->kind == EK::Missing)
-            a[i] = Value::missing();
+            new (a.v() + a.n) Value(Value::missing());
         else
-            new (&a[i]) Value(in.eval(x, f)); // a[i] is Empty
+            new (a.v() + a.n) Value(in.eval(x, f));
     }
-    return in.callBuiltin(e->a, std::span<Value>(a, n));
+    return in.callBuiltin(e->a, std::span<Value>(a.v(), n));
 }
 
 Value Interpreter::evMember(Interpreter &in, Expr *e, Frame &f)
@@ -1943,10 +1953,22 @@ Value Interpreter::evBinaryOp(Interpreter &in, Expr *e, Frame &f)
     Value ta, tb;
     const Value *pa, *pb;
     in.binaryOperands(e, f, ta, tb, pa, pb);
-    if (isInt(pa->type()) && isInt(pb->type())) {
+    if constexpr (op == Op::Concat) {
+        if (pa->type() == Type::String && pb->type() == Type::String) {
+            if (pa->rawString().size() + pb->rawString().size() > kMaxStringLength)
+                raise(err::OutOfMemory);
+            return Value(pa->rawString() + pb->rawString());
+        }
+    } else if (isInt(pa->type()) && isInt(pb->type())) {
         const int64_t x = intOf(*pa), y = intOf(*pb);
         const bool small = pa->type() == Type::Integer && pb->type() == Type::Integer;
-        if constexpr (op == Op::Add)
+        if constexpr (op == Op::Mod) {
+            if (y != 0)
+                return intResult(intMod(x, y), small);
+        } else if constexpr (op == Op::IntDiv) {
+            if (y != 0 && !(x == INT32_MIN && y == -1))
+                return intResult(intQuot(x, y), small);
+        } else if constexpr (op == Op::Add)
             return intResult(x + y, small);
         else if constexpr (op == Op::Sub)
             return intResult(x - y, small);
@@ -1988,6 +2010,9 @@ EvalFn Interpreter::binaryHandler(Expr *e)
         case Op::Add: return &evBinaryOp<Op::Add>;
         case Op::Sub: return &evBinaryOp<Op::Sub>;
         case Op::Mul: return &evBinaryOp<Op::Mul>;
+        case Op::Mod: return &evBinaryOp<Op::Mod>;
+        case Op::IntDiv: return &evBinaryOp<Op::IntDiv>;
+        case Op::Concat: return &evBinaryOp<Op::Concat>;
         case Op::Eq: return &evBinaryOp<Op::Eq>;
         case Op::Ne: return &evBinaryOp<Op::Ne>;
         case Op::Lt: return &evBinaryOp<Op::Lt>;
