@@ -1256,7 +1256,18 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
         else
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssign(t, g); };
         break;
-    case SK::Set: s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execSet(t, g); }; break;
+    case SK::Set:
+        if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local)
+            s->execFn = [](I &i, Stmt *t, Frame &g) {
+                Value v = i.eval(t->rhs, g);
+                if (v.type() != Type::Object)
+                    raise(err::ObjectRequired);
+                store(g.locals[t->lhs->slot].deref(), std::move(v));
+                return Flow::Normal;
+            };
+        else
+            s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execSet(t, g); };
+        break;
     case SK::If: s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execIf(t, g); }; break;
     case SK::Select: s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execSelect(t, g); }; break;
     case SK::For: s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execFor(t, g); }; break;
@@ -1667,6 +1678,15 @@ void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
     case EK::Member: {
         Value holder;
         Object *o = objectOf(lhs, f, holder);
+        if (o->isScriptObject() && !isSet) {
+            auto *so = static_cast<ScriptObject *>(o);
+            if (const ClassMember *mem = cachedMember(so, lhs, f);
+                mem && mem->field < 0 && mem->let && mem->let->params.size() == 1) {
+                Value arg[1] = {std::move(v)};
+                callProc(mem->let, so, arg);
+                return;
+            }
+        }
         int id = memberIdOf(o, lhs, f);
         Value arg[1] = {std::move(v)};
         ScriptObject *so = asScript(o);
@@ -2603,10 +2623,32 @@ int Interpreter::memberIdOf(Object *o, Expr *m, Frame &f)
     return id;
 }
 
+// The member of a script object this node resolved last time, when it may be used from here.
+const ClassMember *Interpreter::cachedMember(ScriptObject *so, const Expr *m, const Frame &f)
+{
+    if (m->cacheKey != so->cls)
+        return nullptr;
+    const ClassMember &mem = so->cls->members[static_cast<size_t>(m->cacheId - 1)];
+    if (!mem.isPublic && !(f.proc && f.proc->cls == so->cls))
+        return nullptr;
+    return &mem;
+}
+
 Value Interpreter::evalMember(Expr *m, Frame &f, CallKind kind, std::span<Value> args)
 {
     Value holder;
     Object *o = objectOf(m, f, holder);
+    if (o->isScriptObject() && (kind == CallKind::Get || kind == CallKind::Call)) {
+        // The common calls of a known member straight to its procedure.
+        auto *so = static_cast<ScriptObject *>(o);
+        if (const ClassMember *mem = cachedMember(so, m, f)) {
+            if (mem->field >= 0 && args.empty())
+                return so->fields[static_cast<size_t>(mem->field)];
+            Proc *p = mem->get ? mem->get : mem->method;
+            if (mem->field < 0 && p && p->params.size() == args.size())
+                return callProc(p, so, args);
+        }
+    }
     int id = memberIdOf(o, m, f);
     if (ScriptObject *so = asScript(o))
         return invokeScript(so, id, kind, args, f.proc && f.proc->cls == so->cls);

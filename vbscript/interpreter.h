@@ -183,6 +183,7 @@ private:
     Value newObject(Expr *e);
     Object *objectOf(Expr *m, Frame &f, Value &holder);
     int memberIdOf(Object *o, Expr *m, Frame &f);
+    static const ClassMember *cachedMember(ScriptObject *so, const Expr *m, const Frame &f);
 
     void evalArgs(const std::vector<Expr *> &src, Frame &f, Args &out, bool byRef);
     Value *varSlot(Expr *ident, Frame &f, bool write);
