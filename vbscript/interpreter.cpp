@@ -1113,6 +1113,31 @@ Flow Interpreter::execAssignLocal(Stmt *s, Frame &f)
     return Flow::Normal;
 }
 
+// a(i) = value, a a variable: stored in place while the array is unshared and i in range.
+Flow Interpreter::execAssignElem(Stmt *s, Frame &f)
+{
+    Value v = eval(s->rhs, f);
+    Expr *lhs = s->lhs, *callee = lhs->a;
+    if (v.type() != Type::Object && v.type() != Type::Array) [[likely]] {
+        Value *slot = nullptr;
+        if (callee->res == Res::Local)
+            slot = &f.locals[callee->slot].deref();
+        else if (globalOf(callee).kind == GKind::Var)
+            slot = &globalOf(callee).value;
+        const Value *sub = slot ? direct(lhs->args[0], f) : nullptr;
+        if (sub && slot->type() == Type::Array && slot->rawArray()->refCount() == 1
+            && !slot->rawArray()->strings)
+            if (Value *el = element1(slot, *sub)) {
+                store(*el, std::move(v));
+                return Flow::Normal;
+            }
+    } else if (v.type() == Type::Object) {
+        v = v.defaultValue();
+    }
+    assign(lhs, std::move(v), false, f);
+    return Flow::Normal;
+}
+
 // field = anything, in a method of its class.
 Flow Interpreter::execAssignField(Stmt *s, Frame &f)
 {
@@ -1253,6 +1278,10 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignLocal(t, g); };
         else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Field)
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignField(t, g); };
+        else if (s->lhs->kind == EK::Call && s->lhs->args.size() == 1
+                 && s->lhs->a->kind == EK::Ident
+                 && (s->lhs->a->res == Res::Local || s->lhs->a->res == Res::Global))
+            s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignElem(t, g); };
         else
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssign(t, g); };
         break;
@@ -1819,6 +1848,14 @@ Value evalFirst(Interpreter &in, Expr *e, Frame &f)
         else if (e->a->kind == EK::Ident && e->a->res == Res::Builtin
                  && e->args.size() <= I::kDirectBuiltinArgs)
             e->evalFn = &I::evCallBuiltin;
+        else if (e->args.size() == 1 && e->a->kind == EK::Ident
+                 && (e->a->res == Res::Local || e->a->res == Res::Global))
+            // Most likely an element a(i): read in place when it is one and in range.
+            e->evalFn = [](I &i, Expr *x, Frame &g) -> Value {
+                if (const Value *v = direct(x, g))
+                    return *v;
+                return i.evalCall(x, g, CallKind::Get);
+            };
         else
             e->evalFn = &I::evCall;
         break;
@@ -2210,10 +2247,55 @@ static CondFn intCompareFor(bool aLit, bool bLit)
     return bLit ? &I::condIntCompare<op, false, true> : &I::condIntCompare<op, false, false>;
 }
 
+// An element a(i) compared with an Integer/Long local or literal: both read in place.
+template<Op op, bool bLit>
+bool Interpreter::condElemCompare(Interpreter &in, Expr *e, Frame &f)
+{
+    const Value *pa = direct(e->a, f);
+    const Value &vb = bLit ? e->b->value : f.locals[e->b->slot].deref();
+    if (pa && isInt(pa->type()) && isInt(vb.type())) [[likely]] {
+        const int64_t x = intOf(*pa), y = intOf(vb);
+        if constexpr (op == Op::Eq)
+            return x == y;
+        else if constexpr (op == Op::Ne)
+            return x != y;
+        else if constexpr (op == Op::Lt)
+            return x < y;
+        else if constexpr (op == Op::Gt)
+            return x > y;
+        else if constexpr (op == Op::Le)
+            return x <= y;
+        else
+            return x >= y;
+    }
+    return in.conditionSlow(e, f);
+}
+
+template<Op op>
+static CondFn elemCompareFor(bool bLit)
+{
+    using I = Interpreter;
+    return bLit ? &I::condElemCompare<op, true> : &I::condElemCompare<op, false>;
+}
+
 bool condFirst(Interpreter &in, Expr *e, Frame &f)
 {
     using I = Interpreter;
     e->condFn = &I::condGeneric;
+    if (e->kind == EK::Binary && e->op >= Op::Eq && e->op <= Op::Ge && e->a->kind == EK::Call
+        && e->a->args.size() == 1 && e->a->a->kind == EK::Ident && mayBeDirect(e->a)
+        && localOrIntLiteral(e->b)) {
+        const bool bLit = e->b->kind == EK::Literal;
+        switch (e->op) {
+        case Op::Eq: e->condFn = elemCompareFor<Op::Eq>(bLit); break;
+        case Op::Ne: e->condFn = elemCompareFor<Op::Ne>(bLit); break;
+        case Op::Lt: e->condFn = elemCompareFor<Op::Lt>(bLit); break;
+        case Op::Gt: e->condFn = elemCompareFor<Op::Gt>(bLit); break;
+        case Op::Le: e->condFn = elemCompareFor<Op::Le>(bLit); break;
+        default: e->condFn = elemCompareFor<Op::Ge>(bLit); break;
+        }
+        return e->condFn(in, e, f);
+    }
     if (e->kind == EK::Binary && e->op >= Op::Eq && e->op <= Op::Ge && localOrIntLiteral(e->a)
         && localOrIntLiteral(e->b) && !(e->a->kind == EK::Literal && e->b->kind == EK::Literal)) {
         const bool aLit = e->a->kind == EK::Literal, bLit = e->b->kind == EK::Literal;

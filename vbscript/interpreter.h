@@ -119,6 +119,7 @@ private:
     Flow execAssignIntTree(Stmt *s, Frame &f);
     Flow execAssignLocal(Stmt *s, Frame &f);
     Flow execAssignField(Stmt *s, Frame &f);
+    Flow execAssignElem(Stmt *s, Frame &f);
     Flow execSet(Stmt *s, Frame &f);
     Flow execIf(Stmt *s, Frame &f);
     Flow execSelect(Stmt *s, Frame &f);
@@ -171,6 +172,8 @@ public:
     static bool condIntCompare(Interpreter &in, Expr *e, Frame &f);
     template<Op op, bool aLit, bool bLit>
     static Value evIntBinary(Interpreter &in, Expr *e, Frame &f);
+    template<Op op, bool bLit>
+    static bool condElemCompare(Interpreter &in, Expr *e, Frame &f);
     template<Op op>
     static Value evBinaryOp(Interpreter &in, Expr *e, Frame &f);
     template<Op op, bool aLit, bool bLit>
