@@ -667,8 +667,8 @@ VBS_INLINE Value Interpreter::callDirect(Proc *p, const std::vector<Expr *> &src
 
 VBS_INLINE Value Interpreter::runFrame(Proc *p, ScriptObject *me, Value *L)
 {
+    // No tick: every statement of the body counts one.
     enterCall();
-    tick();
     struct Depth
     {
         int &d;
@@ -1892,11 +1892,14 @@ Value Interpreter::evCall(Interpreter &in, Expr *e, Frame &f)
 // A call of a module procedure: straight to its frame while the name still is one.
 Value Interpreter::evCallProc(Interpreter &in, Expr *e, Frame &f)
 {
-    const Expr *c = e->a;
-    if (c->res == Res::Global) {
-        const Global &g = *static_cast<const Global *>(c->global);
-        if (g.kind == GKind::Proc && in.directArgs(e, g.proc))
+    // The callee stays a module name until rebound(); the procedure may be redefined, so the
+    // node remembers the one whose arguments it checked.
+    const Global &g = *static_cast<const Global *>(e->a->global);
+    if (g.kind == GKind::Proc) [[likely]] {
+        if (e->cacheKey == g.proc || in.directArgs(e, g.proc)) {
+            e->cacheKey = g.proc;
             return in.callDirect(g.proc, e->args, f);
+        }
     }
     return in.evalCall(e, f, CallKind::Get);
 }
