@@ -103,6 +103,10 @@ struct Expr
     int col = 0;
     int depth = 1;
     int slot = -1; // Local/Field slot, Global index, member id
+    // Binary: the slots of operands that are locals, copied here when a handler is chosen so
+    // that reading them takes one load less.
+    int aSlot = -1;
+    int bSlot = -1;
     int cacheId = -1; // Member call cache: the member id in cacheKey's class (see below)
     Value value; // Literal, Const
     QString name; // folded
@@ -200,6 +204,7 @@ struct Stmt
     int line = 0;
     int col = 0;
     int slot = -1; // temp slot (With object, For limits)
+    int dstSlot = -1; // Assign/Set to a local: its slot, copied when a handler is chosen
     Expr *lhs = nullptr; // assignment target, loop variable, Select/With subject
     Expr *rhs = nullptr; // value, For start, For Each collection, loop condition
     Expr *to = nullptr; // For limit

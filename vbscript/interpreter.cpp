@@ -154,6 +154,15 @@ static bool localOrIntLiteral(const Expr *e)
         || (e->kind == EK::Literal && isInt(e->value.type()));
 }
 
+// Copies the slots of local operands into the operator's node (see Expr::aSlot).
+static void noteOperandSlots(Expr *e)
+{
+    if (e->a && e->a->kind == EK::Ident)
+        e->aSlot = e->a->slot;
+    if (e->b && e->b->kind == EK::Ident)
+        e->bSlot = e->b->slot;
+}
+
 // Binary operators' operand shape, decided on first use: 1 an operand may be read in place,
 // 2 neither can, 3 both are locals or whole-number literals.
 [[gnu::always_inline]] static inline uint8_t operandShape(Expr *e)
@@ -879,12 +888,12 @@ template<Op op, bool aLit, bool bLit>
 Flow Interpreter::execAssignLocalOp(Interpreter &in, Stmt *s, Frame &f)
 {
     const Expr *b = s->rhs;
-    const Value &va = aLit ? b->a->value : f.locals[b->a->slot].deref();
-    const Value &vb = bLit ? b->b->value : f.locals[b->b->slot].deref();
+    const Value &va = aLit ? b->a->value : f.locals[b->aSlot].deref();
+    const Value &vb = bLit ? b->b->value : f.locals[b->bSlot].deref();
     if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
         const int64_t p = intOf(va), q = intOf(vb);
         const bool small = va.type() == Type::Integer && vb.type() == Type::Integer;
-        Value &t = f.locals[s->lhs->slot].deref();
+        Value &t = f.locals[s->dstSlot].deref();
         if constexpr (op == Op::Add) {
             store(t, intResult(p + q, small));
             return Flow::Normal;
@@ -912,8 +921,10 @@ static ExecFn localOpFor(bool aLit, bool bLit)
     return bLit ? &I::execAssignLocalOp<op, false, true> : &I::execAssignLocalOp<op, false, false>;
 }
 
-ExecFn Interpreter::localOpHandler(const Stmt *s)
+ExecFn Interpreter::localOpHandler(Stmt *s)
 {
+    s->dstSlot = s->lhs->slot;
+    noteOperandSlots(s->rhs);
     const bool aLit = s->rhs->a->kind == EK::Literal, bLit = s->rhs->b->kind == EK::Literal;
     switch (s->rhs->op) {
     case Op::Add: return localOpFor<Op::Add>(aLit, bLit);
@@ -1047,7 +1058,7 @@ Flow Interpreter::execAssignIntTree(Stmt *s, Frame &f)
     int64_t r;
     bool small;
     if (runIntProg(s->intProg, f, r, small)) [[likely]] {
-        store(f.locals[s->lhs->slot].deref(), intResult(r, small));
+        store(f.locals[s->dstSlot].deref(), intResult(r, small));
         return Flow::Normal;
     }
     return execAssign(s, f);
@@ -1109,7 +1120,7 @@ Flow Interpreter::execAssignLocal(Stmt *s, Frame &f)
         assign(s->lhs, std::move(v), false, f);
         return Flow::Normal;
     }
-    store(f.locals[s->lhs->slot].deref(), std::move(v));
+    store(f.locals[s->dstSlot].deref(), std::move(v));
     return Flow::Normal;
 }
 
@@ -1269,14 +1280,16 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
             s->execFn = I::localOpHandler(s);
         else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local
                  && localIntTree(s->rhs, 0)) {
+            s->dstSlot = s->lhs->slot;
             s->intProg.clear();
             int64_t unused;
             bool unusedSmall;
             flattenIntTree(s->rhs, s->intProg, unused, unusedSmall);
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignIntTree(t, g); };
-        } else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local)
+        } else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Local) {
+            s->dstSlot = s->lhs->slot;
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignLocal(t, g); };
-        else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Field)
+        } else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Field)
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignField(t, g); };
         else if (s->lhs->kind == EK::Call && s->lhs->args.size() == 1
                  && s->lhs->a->kind == EK::Ident
@@ -1975,8 +1988,8 @@ Value Interpreter::evBinary(Interpreter &in, Expr *e, Frame &f)
 template<Op op, bool aLit, bool bLit>
 Value Interpreter::evIntBinary(Interpreter &in, Expr *e, Frame &f)
 {
-    const Value &va = aLit ? e->a->value : f.locals[e->a->slot].deref();
-    const Value &vb = bLit ? e->b->value : f.locals[e->b->slot].deref();
+    const Value &va = aLit ? e->a->value : f.locals[e->aSlot].deref();
+    const Value &vb = bLit ? e->b->value : f.locals[e->bSlot].deref();
     if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
         const int64_t x = intOf(va), y = intOf(vb);
         const bool small = va.type() == Type::Integer && vb.type() == Type::Integer;
@@ -2083,6 +2096,7 @@ EvalFn Interpreter::binaryHandler(Expr *e)
         }
     }
     const bool aLit = e->a->kind == EK::Literal, bLit = e->b->kind == EK::Literal;
+    noteOperandSlots(e);
     switch (e->op) {
     case Op::Add: return intBinaryFor<Op::Add>(aLit, bLit);
     case Op::Sub: return intBinaryFor<Op::Sub>(aLit, bLit);
@@ -2221,8 +2235,8 @@ bool Interpreter::condGeneric(Interpreter &in, Expr *e, Frame &f)
 template<Op op, bool aLit, bool bLit>
 bool Interpreter::condIntCompare(Interpreter &in, Expr *e, Frame &f)
 {
-    const Value &va = aLit ? e->a->value : f.locals[e->a->slot].deref();
-    const Value &vb = bLit ? e->b->value : f.locals[e->b->slot].deref();
+    const Value &va = aLit ? e->a->value : f.locals[e->aSlot].deref();
+    const Value &vb = bLit ? e->b->value : f.locals[e->bSlot].deref();
     if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
         const int64_t x = intOf(va), y = intOf(vb);
         if constexpr (op == Op::Eq)
@@ -2255,7 +2269,7 @@ template<Op op, bool bLit>
 bool Interpreter::condElemCompare(Interpreter &in, Expr *e, Frame &f)
 {
     const Value *pa = direct(e->a, f);
-    const Value &vb = bLit ? e->b->value : f.locals[e->b->slot].deref();
+    const Value &vb = bLit ? e->b->value : f.locals[e->bSlot].deref();
     if (pa && isInt(pa->type()) && isInt(vb.type())) [[likely]] {
         const int64_t x = intOf(*pa), y = intOf(vb);
         if constexpr (op == Op::Eq)
@@ -2289,6 +2303,7 @@ bool condFirst(Interpreter &in, Expr *e, Frame &f)
         && e->a->args.size() == 1 && e->a->a->kind == EK::Ident && mayBeDirect(e->a)
         && localOrIntLiteral(e->b)) {
         const bool bLit = e->b->kind == EK::Literal;
+        noteOperandSlots(e);
         switch (e->op) {
         case Op::Eq: e->condFn = elemCompareFor<Op::Eq>(bLit); break;
         case Op::Ne: e->condFn = elemCompareFor<Op::Ne>(bLit); break;
@@ -2302,6 +2317,7 @@ bool condFirst(Interpreter &in, Expr *e, Frame &f)
     if (e->kind == EK::Binary && e->op >= Op::Eq && e->op <= Op::Ge && localOrIntLiteral(e->a)
         && localOrIntLiteral(e->b) && !(e->a->kind == EK::Literal && e->b->kind == EK::Literal)) {
         const bool aLit = e->a->kind == EK::Literal, bLit = e->b->kind == EK::Literal;
+        noteOperandSlots(e);
         switch (e->op) {
         case Op::Eq: e->condFn = intCompareFor<Op::Eq>(aLit, bLit); break;
         case Op::Ne: e->condFn = intCompareFor<Op::Ne>(aLit, bLit); break;

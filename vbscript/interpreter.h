@@ -115,7 +115,7 @@ private:
     Flow execCall(Stmt *s, Frame &f);
     Flow execAssign(Stmt *s, Frame &f);
     static bool localIntOp(const Stmt *s);
-    static ExecFn localOpHandler(const Stmt *s);
+    static ExecFn localOpHandler(Stmt *s);
     Flow execAssignIntTree(Stmt *s, Frame &f);
     Flow execAssignLocal(Stmt *s, Frame &f);
     Flow execAssignField(Stmt *s, Frame &f);
