@@ -295,6 +295,18 @@ bool hardOperand(const Expr *e)
     return e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const);
 }
 
+[[gnu::always_inline]] inline bool cmpHolds(ops::Cmp c, int r)
+{
+    switch (c) {
+    case ops::Cmp::Eq: return r == 0;
+    case ops::Cmp::Ne: return r != 0;
+    case ops::Cmp::Lt: return r < 0;
+    case ops::Cmp::Gt: return r > 0;
+    case ops::Cmp::Le: return r <= 0;
+    default: return r >= 0;
+    }
+}
+
 Value compareOp(ops::Cmp c, const Value &a, const Expr *ea, const Value &b, const Expr *eb)
 {
     const bool ha = hardOperand(ea), hb = hardOperand(eb);
@@ -309,6 +321,25 @@ Value compareOp(ops::Cmp c, const Value &a, const Expr *ea, const Value &b, cons
             throw;
         return ops::compare(c, a, b);
     }
+}
+// compareOp() as a truth value. Two whole numbers or two texts compare the same whatever
+// their source: no literal rules, no Value made.
+[[gnu::always_inline]] inline bool compareTruth(ops::Cmp c, const Value &a, const Expr *ea,
+                                                const Value &b, const Expr *eb)
+{
+    const Type ta = a.type(), tb = b.type();
+    if ((ta == Type::Integer || ta == Type::Long) && (tb == Type::Integer || tb == Type::Long)) {
+        const int64_t x = ta == Type::Integer ? a.rawInteger() : a.rawLong();
+        const int64_t y = tb == Type::Integer ? b.rawInteger() : b.rawLong();
+        return cmpHolds(c, x < y ? -1 : (x > y ? 1 : 0));
+    }
+    if (ta == Type::String && tb == Type::String) {
+        if (c == ops::Cmp::Eq || c == ops::Cmp::Ne)
+            return (a.rawString() == b.rawString()) == (c == ops::Cmp::Eq);
+        const int r = QString::compare(a.rawString(), b.rawString(), Qt::CaseSensitive);
+        return cmpHolds(c, r < 0 ? -1 : (r > 0 ? 1 : 0));
+    }
+    return ops::truth(compareOp(c, a, ea, b, eb));
 }
 } // namespace
 
@@ -1149,6 +1180,22 @@ Flow Interpreter::execAssignElem(Stmt *s, Frame &f)
     return Flow::Normal;
 }
 
+// module variable = anything.
+Flow Interpreter::execAssignGlobal(Stmt *s, Frame &f)
+{
+    Value v = eval(s->rhs, f);
+    Global &g = globalOf(s->lhs);
+    if (g.kind == GKind::Var && v.type() != Type::Object && v.type() != Type::Array
+        && g.value.type() != Type::Array) [[likely]] {
+        store(g.value, std::move(v));
+        return Flow::Normal;
+    }
+    if (v.type() == Type::Object)
+        v = v.defaultValue();
+    assign(s->lhs, std::move(v), false, f);
+    return Flow::Normal;
+}
+
 // field = anything, in a method of its class.
 Flow Interpreter::execAssignField(Stmt *s, Frame &f)
 {
@@ -1190,7 +1237,8 @@ Flow Interpreter::execSelect(Stmt *s, Frame &f)
     for (CaseArm &arm : s->cases) {
         bool match = arm.items.empty();
         for (CaseItem &item : arm.items) {
-            Value lo = eval(item.lo, f);
+            Value tmp;
+            const Value &lo = operand(item.lo, f, tmp);
             if (item.isOp != Op::None) {
                 ops::Cmp c = ops::Cmp::Eq;
                 switch (item.isOp) {
@@ -1201,13 +1249,14 @@ Flow Interpreter::execSelect(Stmt *s, Frame &f)
                 case Op::Ge: c = ops::Cmp::Ge; break;
                 default: break;
                 }
-                match = ops::truth(compareOp(c, v, s->lhs, lo, item.lo));
+                match = compareTruth(c, v, s->lhs, lo, item.lo);
             } else if (item.hi) {
+                const Value low = lo; // evaluating hi may change a variable read in place
                 Value hi = eval(item.hi, f);
-                match = ops::truth(compareOp(ops::Cmp::Ge, v, s->lhs, lo, item.lo))
-                    && ops::truth(compareOp(ops::Cmp::Le, v, s->lhs, hi, item.hi));
+                match = compareTruth(ops::Cmp::Ge, v, s->lhs, low, item.lo)
+                    && compareTruth(ops::Cmp::Le, v, s->lhs, hi, item.hi);
             } else {
-                match = ops::truth(compareOp(ops::Cmp::Eq, v, s->lhs, lo, item.lo));
+                match = compareTruth(ops::Cmp::Eq, v, s->lhs, lo, item.lo);
             }
             if (match)
                 break;
@@ -1291,6 +1340,11 @@ Flow execFirst(Interpreter &in, Stmt *s, Frame &f)
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignLocal(t, g); };
         } else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Field)
             s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignField(t, g); };
+        else if (s->lhs->kind == EK::Ident && s->lhs->res == Res::Global
+                 && !(s->rhs->kind == EK::Binary && mayBeDirect(s->rhs->a)
+                      && mayBeDirect(s->rhs->b)))
+            // (execAssign computes arithmetic on plain operands straight into the variable)
+            s->execFn = [](I &i, Stmt *t, Frame &g) { return i.execAssignGlobal(t, g); };
         else if (s->lhs->kind == EK::Call && s->lhs->args.size() == 1
                  && s->lhs->a->kind == EK::Ident
                  && (s->lhs->a->res == Res::Local || s->lhs->a->res == Res::Global))
@@ -1845,6 +1899,13 @@ Value evalFirst(Interpreter &in, Expr *e, Frame &f)
         // How names are bound is fixed until rebound() has every node choose again.
         if (e->res == Res::Local)
             e->evalFn = [](I &, Expr *x, Frame &g) -> Value { return g.locals[x->slot].deref(); };
+        else if (e->res == Res::Global)
+            e->evalFn = [](I &i, Expr *x, Frame &g) -> Value {
+                const Global &gl = *static_cast<const Global *>(x->global);
+                if (gl.kind == GKind::Var) [[likely]]
+                    return gl.value;
+                return i.evalIdent(x, g);
+            };
         else if (e->res == Res::Field)
             e->evalFn = [](I &i, Expr *x, Frame &g) -> Value {
                 if (!g.me) [[unlikely]]
@@ -2346,9 +2407,9 @@ bool Interpreter::conditionSlow(Expr *e, Frame &f)
             if (bool c; intCompare(e->op, x, y, c))
                 return c;
         }
-        return ops::truth(
-            compareOp(static_cast<ops::Cmp>(static_cast<int>(e->op) - static_cast<int>(Op::Eq)), a,
-                      e->a, b, e->b));
+        return compareTruth(
+            static_cast<ops::Cmp>(static_cast<int>(e->op) - static_cast<int>(Op::Eq)), a, e->a, b,
+            e->b);
     }
     Value v = eval(e, f);
     if (v.type() == Type::Boolean)

@@ -119,6 +119,7 @@ private:
     Flow execAssignIntTree(Stmt *s, Frame &f);
     Flow execAssignLocal(Stmt *s, Frame &f);
     Flow execAssignField(Stmt *s, Frame &f);
+    Flow execAssignGlobal(Stmt *s, Frame &f);
     Flow execAssignElem(Stmt *s, Frame &f);
     Flow execSet(Stmt *s, Frame &f);
     Flow execIf(Stmt *s, Frame &f);
