@@ -216,6 +216,17 @@ struct Stmt
     std::vector<Expr *> erase;
     std::vector<Expr *> parts; // Append: the operands after the leading variable
     std::vector<IntStep> intProg; // Assign of integer arithmetic: the value, flattened
+    // Select Case whose items are all whole-number (1) or all text (2) constants, 3 neither,
+    // 0 not yet known: the items in order, with their arms, for a subject of that type.
+    struct CaseKey
+    {
+        int64_t number = 0;
+        const QString *text = nullptr;
+        int arm = 0;
+    };
+    uint8_t caseKind = 0;
+    int caseElse = -1; // the Case Else arm
+    std::vector<CaseKey> caseKeys;
 };
 
 struct DimDecl

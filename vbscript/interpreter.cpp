@@ -1231,9 +1231,66 @@ Flow Interpreter::execIf(Stmt *s, Frame &f)
     return Flow::Normal;
 }
 
+// Sorts a Select Case by its items (see Stmt::caseKind).
+static void classifyCases(Stmt *s)
+{
+    s->caseKind = 3;
+    uint8_t kind = 0;
+    std::vector<Stmt::CaseKey> keys;
+    for (size_t a = 0; a < s->cases.size(); ++a) {
+        const CaseArm &arm = s->cases[a];
+        if (arm.items.empty()) {
+            if (a + 1 != s->cases.size())
+                return;
+            s->caseElse = static_cast<int>(a);
+        }
+        for (const CaseItem &item : arm.items) {
+            const Expr *e = item.lo;
+            if (item.isOp != Op::None || item.hi
+                || !(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
+                return;
+            const Type t = e->value.type();
+            const uint8_t k = isInt(t) ? 1 : t == Type::String ? 2 : 3;
+            if (k == 3 || (kind != 0 && k != kind))
+                return;
+            kind = k;
+            keys.push_back({k == 1 ? intOf(e->value) : 0, k == 2 ? &e->value.rawString() : nullptr,
+                            static_cast<int>(a)});
+        }
+    }
+    if (kind == 0)
+        return;
+    s->caseKeys = std::move(keys);
+    s->caseKind = kind;
+}
+
 Flow Interpreter::execSelect(Stmt *s, Frame &f)
 {
     Value v = eval(s->lhs, f);
+    if (s->caseKind == 0)
+        classifyCases(s);
+    // A subject of the items' own type: compared directly, in the items' order.
+    const int chosen = [&]() -> int {
+        if (s->caseKind == 1 && isInt(v.type())) {
+            const int64_t x = intOf(v);
+            for (const Stmt::CaseKey &k : s->caseKeys)
+                if (k.number == x)
+                    return k.arm;
+            return s->caseElse;
+        }
+        if (s->caseKind == 2 && v.type() == Type::String) {
+            const QString &x = v.rawString();
+            for (const Stmt::CaseKey &k : s->caseKeys)
+                if (*k.text == x)
+                    return k.arm;
+            return s->caseElse;
+        }
+        return -2;
+    }();
+    if (chosen >= 0)
+        return execBlock(s->cases[static_cast<size_t>(chosen)].body, f);
+    if (chosen == -1)
+        return Flow::Normal;
     for (CaseArm &arm : s->cases) {
         bool match = arm.items.empty();
         for (CaseItem &item : arm.items) {
