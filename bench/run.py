@@ -21,7 +21,7 @@ from pathlib import Path
 HERE = Path(__file__).resolve().parent
 WORKLOADS_DIR = HERE / "workloads"
 WORKLOADS = ["fib", "numloop", "concat", "join", "strfuncs", "quicksort", "dict", "classes", "regexp",
-             "filescan"]
+             "filescan", "dispatch"]
 LANGS = ["vbs", "lua", "py"]
 TIMEOUT = 600
 
