@@ -372,8 +372,10 @@ struct Interpreter::Args
             for (size_t i = 0; i < n; ++i)
                 p[i].~Value();
         if (locked)
-            for (auto &a : *locked)
+            for (auto &a : *locked) {
                 --a->locks;
+                --a->pins;
+            }
     }
 };
 
@@ -1167,7 +1169,7 @@ Flow Interpreter::execAssignElem(Stmt *s, Frame &f)
         else if (globalOf(callee).kind == GKind::Var)
             slot = &globalOf(callee).value;
         const Value *sub = slot ? direct(lhs->args[0], f) : nullptr;
-        if (sub && slot->type() == Type::Array && slot->rawArray()->refCount() == 1
+        if (sub && slot->type() == Type::Array && !slot->rawArray()->shared()
             && !slot->rawArray()->strings)
             if (Value *el = element1(slot, *sub)) {
                 store(*el, std::move(v));
@@ -1858,7 +1860,7 @@ void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
             if (const Value *sub = direct(lhs->args[0], f)) {
                 Value *slot = callee->res == Res::Local ? &f.locals[callee->slot].deref()
                                                         : &globalOf(callee).value;
-                if (slot->type() == Type::Array && slot->rawArray()->refCount() == 1
+                if (slot->type() == Type::Array && !slot->rawArray()->shared()
                     && !slot->rawArray()->strings)
                     if (Value *el = element1(slot, *sub)) {
                         *el = std::move(v);
@@ -1935,6 +1937,7 @@ void Interpreter::evalArgs(const std::vector<Expr *> &src, Frame &f, Args &out, 
                     ArrayData &arr = slot->mutableArray();
                     int64_t idx = elementIndex(arr, subs.span());
                     ++arr.locks;
+                    ++arr.pins;
                     if (!out.locked)
                         out.locked = std::make_unique<std::vector<Ptr<ArrayData>>>();
                     out.locked->emplace_back(&arr);

@@ -169,7 +169,7 @@ QString &Value::mutableString()
 ArrayData &Value::mutableArray()
 {
     Value &v = deref();
-    if (v.u_.a->refCount() > 1) {
+    if (v.u_.a->shared()) {
         auto *copy = new ArrayData;
         copy->bounds = v.u_.a->bounds;
         copy->elems = v.u_.a->elems;

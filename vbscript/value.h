@@ -305,6 +305,11 @@ public:
     bool fixed = false; // declared with Dim a(n): cannot be ReDim'd or Erased to nothing
     bool strings = false; // a String array (Split, Filter): every element is a String
     int32_t locks = 0; // > 0 while For Each or a ByRef element holds it: ReDim/Erase raise 10
+    // References held by by-reference element arguments into this array. They are not
+    // sharing: changing an element must not copy the array away from those references.
+    int32_t pins = 0;
+    // Whether a change must copy first.
+    bool shared() const noexcept { return refCount() - pins > 1; }
 
     int rank() const noexcept { return static_cast<int>(bounds.size()); }
     // The flat index of a subscript list, or -1 when out of range (9). Sizes must match rank.
