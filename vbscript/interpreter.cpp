@@ -2839,9 +2839,17 @@ int Interpreter::memberIdOf(Object *o, Expr *m, Frame &f)
             raiseNamed(err::NoSuchMember, memberText(m));
         return m->cacheId;
     }
+    // A script class's ids are cached above; these by the object's own key.
+    const void *key = o->memberIdsKey();
+    if (key && m->cacheKey == key)
+        return m->cacheId;
     int id = o->memberId(m->name);
     if (id == kNoMember)
         raiseNamed(err::NoSuchMember, memberText(m));
+    if (key) {
+        m->cacheKey = key;
+        m->cacheId = id;
+    }
     return id;
 }
 

@@ -44,6 +44,9 @@ public:
     // Invokes a member. Arguments may be Refs (by-reference slots of the caller); a callee
     // that assigns to a ByRef parameter writes through them. Errors are thrown as ScriptError.
     virtual Value invoke(int id, CallKind kind, std::span<Value> args) = 0;
+    // Objects that answer the same key give every name the same id for good, so a caller may
+    // keep the id it found; nullptr (the default) when ids must be asked for each time.
+    virtual const void *memberIdsKey() const { return nullptr; }
     // For Each support; nullptr means "Object not a collection" (451).
     virtual Ptr<Enumerator> newEnum();
     // Releases the script values the object holds. The engine calls it at its end for the

@@ -74,6 +74,7 @@ class BuiltinObject : public Object
 {
 public:
     int memberId(QStringView lowerName) override;
+    const void *memberIdsKey() const override { return &members(); }
     Value invoke(int id, CallKind kind, std::span<Value> args) final;
 
 protected:
