@@ -99,6 +99,25 @@ Value finite(double r)
     return v.type() == Type::Integer ? v.rawInteger() : v.rawLong();
 }
 
+// x op y for a comparison operator fixed at compile time.
+template<Op op>
+[[gnu::always_inline]] static inline bool intCmp(int64_t x, int64_t y)
+{
+    static_assert(op >= Op::Eq && op <= Op::Ge);
+    if constexpr (op == Op::Eq)
+        return x == y;
+    else if constexpr (op == Op::Ne)
+        return x != y;
+    else if constexpr (op == Op::Lt)
+        return x < y;
+    else if constexpr (op == Op::Gt)
+        return x > y;
+    else if constexpr (op == Op::Le)
+        return x <= y;
+    else
+        return x >= y;
+}
+
 // plain(), or an element a(i) of a one-dimensional array in range, read in place (nullptr
 // when the general path must decide). The pointer is good until anything is evaluated.
 [[gnu::always_inline]] static inline const Value *direct(const Expr *e, const Frame &f)
@@ -2123,18 +2142,8 @@ Value Interpreter::evIntBinary(Interpreter &in, Expr *e, Frame &f)
         else if constexpr (op == Op::Mod) {
             if (y != 0)
                 return intResult(intMod(x, y), small);
-        } else if constexpr (op == Op::Eq)
-            return Value(x == y);
-        else if constexpr (op == Op::Ne)
-            return Value(x != y);
-        else if constexpr (op == Op::Lt)
-            return Value(x < y);
-        else if constexpr (op == Op::Gt)
-            return Value(x > y);
-        else if constexpr (op == Op::Le)
-            return Value(x <= y);
-        else
-            return Value(x >= y);
+        } else
+            return Value(intCmp<op>(x, y));
     }
     return in.evalBinarySlow(e, f);
 }
@@ -2168,18 +2177,8 @@ Value Interpreter::evBinaryOp(Interpreter &in, Expr *e, Frame &f)
             return intResult(x - y, small);
         else if constexpr (op == Op::Mul)
             return intResult(x * y, small);
-        else if constexpr (op == Op::Eq)
-            return Value(x == y);
-        else if constexpr (op == Op::Ne)
-            return Value(x != y);
-        else if constexpr (op == Op::Lt)
-            return Value(x < y);
-        else if constexpr (op == Op::Gt)
-            return Value(x > y);
-        else if constexpr (op == Op::Le)
-            return Value(x <= y);
         else
-            return Value(x >= y);
+            return Value(intCmp<op>(x, y));
     }
     return in.applyBinary(e, *pa, *pb);
 }
@@ -2360,18 +2359,7 @@ bool Interpreter::condIntCompare(Interpreter &in, Expr *e, Frame &f)
     const Value &vb = bLit ? e->b->value : f.locals[e->bSlot].deref();
     if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
         const int64_t x = intOf(va), y = intOf(vb);
-        if constexpr (op == Op::Eq)
-            return x == y;
-        else if constexpr (op == Op::Ne)
-            return x != y;
-        else if constexpr (op == Op::Lt)
-            return x < y;
-        else if constexpr (op == Op::Gt)
-            return x > y;
-        else if constexpr (op == Op::Le)
-            return x <= y;
-        else
-            return x >= y;
+        return intCmp<op>(x, y);
     }
     return in.conditionSlow(e, f);
 }
@@ -2393,18 +2381,7 @@ bool Interpreter::condElemCompare(Interpreter &in, Expr *e, Frame &f)
     const Value &vb = bLit ? e->b->value : f.locals[e->bSlot].deref();
     if (pa && isInt(pa->type()) && isInt(vb.type())) [[likely]] {
         const int64_t x = intOf(*pa), y = intOf(vb);
-        if constexpr (op == Op::Eq)
-            return x == y;
-        else if constexpr (op == Op::Ne)
-            return x != y;
-        else if constexpr (op == Op::Lt)
-            return x < y;
-        else if constexpr (op == Op::Gt)
-            return x > y;
-        else if constexpr (op == Op::Le)
-            return x <= y;
-        else
-            return x >= y;
+        return intCmp<op>(x, y);
     }
     return in.conditionSlow(e, f);
 }
