@@ -73,8 +73,9 @@ private:
 class BuiltinObject : public Object
 {
 public:
-    int memberId(QStringView lowerName) override;
-    const void *memberIdsKey() const override { return &members(); }
+    // Ids come from the class's member table alone, so callers may keep them.
+    int memberId(QStringView lowerName) final;
+    const void *memberIdsKey() const final { return &members(); }
     Value invoke(int id, CallKind kind, std::span<Value> args) final;
 
 protected:
