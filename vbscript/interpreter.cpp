@@ -99,6 +99,22 @@ Value finite(double r)
     return v.type() == Type::Integer ? v.rawInteger() : v.rawLong();
 }
 
+// The operands of an operator on two locals or literals, as its handler fixed them (see
+// Expr::aSlot): false when either holds something other than an Integer or Long now.
+template<bool aLit, bool bLit>
+[[gnu::always_inline]] static inline bool intOperands(const Expr *e, const Frame &f, int64_t &x,
+                                                      int64_t &y, bool &small)
+{
+    const Value &va = aLit ? e->a->value : f.locals[e->aSlot].deref();
+    const Value &vb = bLit ? e->b->value : f.locals[e->bSlot].deref();
+    if (!isInt(va.type()) || !isInt(vb.type())) [[unlikely]]
+        return false;
+    x = intOf(va);
+    y = intOf(vb);
+    small = va.type() == Type::Integer && vb.type() == Type::Integer;
+    return true;
+}
+
 // x op y for a comparison operator fixed at compile time.
 template<Op op>
 [[gnu::always_inline]] static inline bool intCmp(int64_t x, int64_t y)
@@ -939,12 +955,9 @@ bool Interpreter::localIntOp(const Stmt *s)
 template<Op op, bool aLit, bool bLit>
 Flow Interpreter::execAssignLocalOp(Interpreter &in, Stmt *s, Frame &f)
 {
-    const Expr *b = s->rhs;
-    const Value &va = aLit ? b->a->value : f.locals[b->aSlot].deref();
-    const Value &vb = bLit ? b->b->value : f.locals[b->bSlot].deref();
-    if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
-        const int64_t p = intOf(va), q = intOf(vb);
-        const bool small = va.type() == Type::Integer && vb.type() == Type::Integer;
+    int64_t p, q;
+    bool small;
+    if (intOperands<aLit, bLit>(s->rhs, f, p, q, small)) [[likely]] {
         Value &t = f.locals[s->dstSlot].deref();
         if constexpr (op == Op::Add) {
             store(t, intResult(p + q, small));
@@ -2128,11 +2141,9 @@ Value Interpreter::evBinary(Interpreter &in, Expr *e, Frame &f)
 template<Op op, bool aLit, bool bLit>
 Value Interpreter::evIntBinary(Interpreter &in, Expr *e, Frame &f)
 {
-    const Value &va = aLit ? e->a->value : f.locals[e->aSlot].deref();
-    const Value &vb = bLit ? e->b->value : f.locals[e->bSlot].deref();
-    if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
-        const int64_t x = intOf(va), y = intOf(vb);
-        const bool small = va.type() == Type::Integer && vb.type() == Type::Integer;
+    int64_t x, y;
+    bool small;
+    if (intOperands<aLit, bLit>(e, f, x, y, small)) [[likely]] {
         if constexpr (op == Op::Add)
             return intResult(x + y, small);
         else if constexpr (op == Op::Sub)
@@ -2355,12 +2366,10 @@ bool Interpreter::condGeneric(Interpreter &in, Expr *e, Frame &f)
 template<Op op, bool aLit, bool bLit>
 bool Interpreter::condIntCompare(Interpreter &in, Expr *e, Frame &f)
 {
-    const Value &va = aLit ? e->a->value : f.locals[e->aSlot].deref();
-    const Value &vb = bLit ? e->b->value : f.locals[e->bSlot].deref();
-    if (isInt(va.type()) && isInt(vb.type())) [[likely]] {
-        const int64_t x = intOf(va), y = intOf(vb);
+    int64_t x, y;
+    bool small;
+    if (intOperands<aLit, bLit>(e, f, x, y, small)) [[likely]]
         return intCmp<op>(x, y);
-    }
     return in.conditionSlow(e, f);
 }
 
