@@ -214,6 +214,12 @@ static void noteOperandSlots(Expr *e)
     return operandShape(e) == 2;
 }
 
+// The operators integer arithmetic is computed with on machine integers.
+static bool intTreeOp(Op op)
+{
+    return op == Op::Add || op == Op::Sub || op == Op::Mul || op == Op::Mod || op == Op::IntDiv;
+}
+
 // Integer/Long arithmetic over plain variables and literals, computed without Values: false
 // (nothing evaluated that matters) when a part has another type or a result leaves Long.
 static bool intExpr(const Expr *e, const Frame &f, int64_t &out, bool &small)
@@ -223,14 +229,8 @@ static bool intExpr(const Expr *e, const Frame &f, int64_t &out, bool &small)
     if (e->kind == EK::Binary) {
         if (e->depth > 32)
             return false;
-        switch (e->op) {
-        case Op::Add:
-        case Op::Sub:
-        case Op::Mul:
-        case Op::Mod:
-        case Op::IntDiv: break;
-        default: return false;
-        }
+        if (!intTreeOp(e->op))
+            return false;
         int64_t x, y;
         bool sx, sy;
         auto part = [&f](const Expr *p, int64_t &v, bool &sv) {
@@ -1008,14 +1008,8 @@ static bool localIntTree(const Expr *e, int level)
     switch (e->kind) {
     case EK::Paren: return localIntTree(e->a, level + 1);
     case EK::Binary:
-        switch (e->op) {
-        case Op::Add:
-        case Op::Sub:
-        case Op::Mul:
-        case Op::Mod:
-        case Op::IntDiv: break;
-        default: return false;
-        }
+        if (!intTreeOp(e->op))
+            return false;
         if (level == 0 && e->a->kind != EK::Binary && e->a->kind != EK::Paren
             && e->b->kind != EK::Binary && e->b->kind != EK::Paren)
             return false; // one operator: localIntOp's case or not a tree at all
