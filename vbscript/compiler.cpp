@@ -283,7 +283,7 @@ private:
             if (p->isDefault) {
                 int idx = cls->memberIndex.value(p->name);
                 if (cls->defaultMember >= 0 && cls->defaultMember != idx)
-                    fail(1052, p->line, p->col);
+                    fail(err::MultipleDefaults, p->line, p->col);
                 cls->defaultMember = idx;
             }
             if (p->name == u"class_initialize"_s)
@@ -321,7 +321,7 @@ private:
         }
         default: break;
         }
-        fail(1045, e->line, e->col);
+        fail(err::ExpectedLiteralConstant, e->line, e->col);
     }
 
     int newTemp(Ctx &c) { return c.numLocals++; }

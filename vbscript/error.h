@@ -56,41 +56,11 @@ QString errorDescription(int32_t number);
 [[noreturn]] void raise(int32_t number);
 [[noreturn]] void raise(int32_t number, const QString &description);
 
-// Error numbers used across the engine.
+// The language's error numbers, by name (errors.def).
 namespace err {
-constexpr int32_t IllegalCall = 5; // Invalid procedure call or argument
-constexpr int32_t Overflow = 6;
-constexpr int32_t OutOfMemory = 7;
-constexpr int32_t SubscriptOutOfRange = 9;
-constexpr int32_t ArrayLocked = 10; // This array is fixed or temporarily locked
-constexpr int32_t DivisionByZero = 11;
-constexpr int32_t TypeMismatch = 13;
-constexpr int32_t OutOfStringSpace = 14;
-constexpr int32_t OutOfStackSpace = 28;
-constexpr int32_t SubNotDefined = 35; // Sub or Function not defined
-constexpr int32_t FileNotFound = 53;
-constexpr int32_t BadFileMode = 54;
-constexpr int32_t InputPastEnd = 62;
-constexpr int32_t PermissionDenied = 70;
-constexpr int32_t PathNotFound = 76;
-constexpr int32_t ObjectVariableNotSet = 91;
-constexpr int32_t InvalidUseOfNull = 94;
-constexpr int32_t CantCreateObject = 429; // ActiveX component can't create object
-constexpr int32_t ObjectRequired = 424;
-constexpr int32_t NoSuchMember = 438; // Object doesn't support this property or method
-constexpr int32_t WrongArgCount = 450; // Wrong number of arguments or invalid property assignment
-constexpr int32_t NotACollection = 451; // Object not a collection
-constexpr int32_t KeyExists
-    = 457; // This key is already associated with an element of this collection
-constexpr int32_t VariableUndefined = 500;
-constexpr int32_t IllegalAssignment = 501;
-constexpr int32_t ElementNotFound = 32811;
-// Compile errors
-constexpr int32_t SyntaxError = 1002;
-constexpr int32_t ExpectedEnd = 1014;
-constexpr int32_t ExpectedEndOfStatement = 1025;
-constexpr int32_t UnterminatedString = 1033;
-constexpr int32_t NameRedefined = 1041;
+#define VBS_ERROR(name, number, text) constexpr int32_t name = number;
+#include "vbscript/errors.def"
+#undef VBS_ERROR
 } // namespace err
 
 } // namespace vbs

@@ -259,7 +259,7 @@ public:
                     i_ = j;
                     continue;
                 }
-                fail(1032, t);
+                fail(err::InvalidCharacter, t);
             }
             if (isNameStart(c)) {
                 qsizetype st = i_;
@@ -286,7 +286,7 @@ public:
                 while (i_ < n_ && s_[i_] != u']' && s_[i_] != u'\r' && s_[i_] != u'\n')
                     ++i_;
                 if (i_ >= n_ || s_[i_] != u']')
-                    fail(1032, t);
+                    fail(err::InvalidCharacter, t);
                 t.kind = Tok::Name;
                 t.bracketed = true;
                 t.name = &names_.find(QStringView(s_).mid(st, i_ - st));
@@ -393,7 +393,7 @@ public:
                     t.kind = Tok::Gt;
                 }
                 break;
-            default: --i_; fail(1032, t);
+            default: --i_; fail(err::InvalidCharacter, t);
             }
             out.push_back(std::move(t));
         }
@@ -480,7 +480,7 @@ private:
         }
         double d = digits.toDouble(&ok);
         if (!ok || !std::isfinite(d))
-            fail(1031, t);
+            fail(err::InvalidNumber, t);
         t.value = Value::real(d);
     }
 
@@ -525,7 +525,7 @@ private:
         }
         i_ = j;
         if (overflow || (i_ < n_ && isNameChar(s_[i_])))
-            fail(1031, t);
+            fail(err::InvalidNumber, t);
         t.kind = Tok::Number;
         if (!forceLong && v <= 0xFFFF)
             t.value = Value::integer(static_cast<int16_t>(static_cast<uint16_t>(v)));

@@ -59,10 +59,10 @@ public:
             if (t.kind == Tok::Name && !t.bracketed) {
                 if (t.kw == Kw::Option) {
                     if (started)
-                        fail(1024);
+                        fail(err::ExpectedStatement);
                     next();
                     if (!isKw(Kw::Explicit))
-                        fail(1002);
+                        fail(err::SyntaxError);
                     next();
                     u_->optionExplicit = true;
                     endOfStatement();
@@ -84,19 +84,19 @@ public:
                         && (n.kw == Kw::Sub || n.kw == Kw::Function || n.kw == Kw::Default)) {
                         next();
                         if (isKw(Kw::Default))
-                            fail(1056);
+                            fail(err::DefaultOnWrongMember);
                         parseProc(pub, false, nullptr);
                         continue;
                     }
                     if (n.kind == Tok::Name && !n.bracketed && n.kw == Kw::Property)
-                        failAt(n, 1048);
+                        failAt(n, err::MustBeInsideClass);
                 }
                 if (isTerminator(t)) {
                     if (t.kw == Kw::Next)
-                        fail(1055);
+                        fail(err::UnexpectedNext);
                     if (t.kw == Kw::Loop)
-                        fail(1038);
-                    fail(1002);
+                        fail(err::LoopWithoutDo);
+                    fail(err::SyntaxError);
                 }
             }
             started = true;
@@ -118,7 +118,7 @@ public:
         while (at(Tok::Newline))
             next();
         if (!at(Tok::End))
-            fail(1025);
+            fail(err::ExpectedEndOfStatement);
     }
 
 private:
@@ -199,7 +199,7 @@ private:
     {
         const Token &t = cur();
         if (t.kind != Tok::Name || (!t.bracketed && isReserved(t.kw)))
-            fail(1010);
+            fail(err::ExpectedIdentifier);
         Token r = t;
         next();
         return r;
@@ -268,10 +268,10 @@ private:
             return;
         }
         if (t.kind != Tok::Name)
-            fail(1024);
+            fail(err::ExpectedStatement);
         if (t.bracketed || t.kw == Kw::None || !isStatementKw(t.kw)) {
             if (!t.bracketed && isReserved(t.kw) && t.kw != Kw::Me)
-                fail(1024);
+                fail(err::ExpectedStatement);
             parseAssignOrCall(b, line, col);
             return;
         }
@@ -283,7 +283,7 @@ private:
         case Kw::Public:
         case Kw::Private: {
             if (proc_->kind != ProcKind::Main || singleLine_ > 0 || nesting_ > 0)
-                fail(1024);
+                fail(err::ExpectedStatement);
             bool pub = t.kw == Kw::Public;
             next();
             if (acceptKw(Kw::Const)) {
@@ -313,7 +313,7 @@ private:
             bool isSet = t.kw == Kw::Set;
             next();
             Expr *target = parseTarget();
-            expect(Tok::Eq, 1011);
+            expect(Tok::Eq, err::ExpectedEquals);
             Stmt *s = u_->newStmt(isSet ? SK::Set : SK::Assign, line, col);
             s->lhs = target;
             s->rhs = parseExpr();
@@ -345,7 +345,7 @@ private:
             ++loops_;
             parseBlock(s->body);
             --loops_;
-            expectKw(Kw::Wend, 1018);
+            expectKw(Kw::Wend, err::ExpectedWend);
             b.push_back(s);
             return;
         }
@@ -355,16 +355,16 @@ private:
             s->rhs = parseExpr();
             endOfStatement();
             parseBlock(s->body);
-            expectEnd(Kw::With, 1029);
+            expectEnd(Kw::With, err::ExpectedWith);
             b.push_back(s);
             return;
         }
         case Kw::Exit: parseExit(b); return;
         case Kw::On: {
             next();
-            expectKw(Kw::Error, 1002);
+            expectKw(Kw::Error, err::SyntaxError);
             if (acceptKw(Kw::Resume)) {
-                expectKw(Kw::Next, 1002);
+                expectKw(Kw::Next, err::SyntaxError);
                 b.push_back(u_->newStmt(SK::OnErrorResumeNext, line, col));
                 return;
             }
@@ -376,7 +376,7 @@ private:
                     return;
                 }
             }
-            fail(1002);
+            fail(err::SyntaxError);
         }
         case Kw::Randomize: {
             next();
@@ -387,12 +387,12 @@ private:
             return;
         }
         case Kw::Stop: next(); return;
-        case Kw::Option: fail(1002);
+        case Kw::Option: fail(err::SyntaxError);
         case Kw::Sub:
         case Kw::Function:
-        case Kw::Class: fail(1024);
-        case Kw::Property: fail(1048);
-        default: fail(1024);
+        case Kw::Class: fail(err::ExpectedStatement);
+        case Kw::Property: fail(err::MustBeInsideClass);
+        default: fail(err::ExpectedStatement);
         }
     }
 
@@ -465,7 +465,7 @@ private:
         if (atEndOfStatement()) {
             if (target->kind == EK::Call) {
                 if (target->args.size() > 1)
-                    failAt(t_[lastParen_], 1044);
+                    failAt(t_[lastParen_], err::ParenthesesCallingSub);
                 // f(x) as a statement: the parentheses belong to the argument.
                 if (target->args.size() == 1 && target->args[0]->kind != EK::Missing) {
                     Expr *arg = target->args[0];
@@ -524,7 +524,7 @@ private:
                     do {
                         bool neg = accept(Tok::Minus);
                         if (!at(Tok::Number))
-                            fail(1026);
+                            fail(err::ExpectedIntegerConstant);
                         const Value &v = cur().value;
                         int64_t ub;
                         if (v.type() == Type::Integer)
@@ -532,13 +532,13 @@ private:
                         else if (v.type() == Type::Long)
                             ub = v.rawLong();
                         else
-                            fail(1026);
+                            fail(err::ExpectedIntegerConstant);
                         if (neg)
                             ub = -ub;
                         next();
                         d.bounds.push_back(static_cast<int32_t>(ub));
                     } while (accept(Tok::Comma));
-                    expect(Tok::RParen, 1006);
+                    expect(Tok::RParen, err::ExpectedRParen);
                 }
             }
             if (cls_ && proc_->kind == ProcKind::Main)
@@ -552,7 +552,7 @@ private:
     {
         do {
             Token n = expectName();
-            expect(Tok::Eq, 1011);
+            expect(Tok::Eq, err::ExpectedEquals);
             ConstDecl c;
             c.name = n.text();
             c.spelling = n.spelling();
@@ -577,11 +577,11 @@ private:
             Token n = expectName();
             ReDimItem item;
             item.target = identExpr(n);
-            expect(Tok::LParen, 1005);
+            expect(Tok::LParen, err::ExpectedLParen);
             do {
                 item.bounds.push_back(parseExpr());
             } while (accept(Tok::Comma));
-            expect(Tok::RParen, 1006);
+            expect(Tok::RParen, err::ExpectedRParen);
             s->redims.push_back(std::move(item));
         } while (accept(Tok::Comma));
         b.push_back(s);
@@ -594,7 +594,7 @@ private:
         next();
         IfArm arm;
         arm.cond = parseExpr();
-        expectKw(Kw::Then, 1017);
+        expectKw(Kw::Then, err::ExpectedThen);
         if (at(Tok::Newline) || (at(Tok::Colon) && false)) {
             s->arms.push_back(std::move(arm));
             parseBlock(s->arms.back().body);
@@ -602,7 +602,7 @@ private:
                 if (acceptKw(Kw::ElseIf)) {
                     IfArm a;
                     a.cond = parseExpr();
-                    expectKw(Kw::Then, 1017);
+                    expectKw(Kw::Then, err::ExpectedThen);
                     s->arms.push_back(std::move(a));
                     parseBlock(s->arms.back().body);
                     continue;
@@ -611,10 +611,10 @@ private:
                     IfArm a;
                     s->arms.push_back(std::move(a));
                     parseBlock(s->arms.back().body);
-                    expectEnd(Kw::If, 1012);
+                    expectEnd(Kw::If, err::ExpectedIf);
                     break;
                 }
-                expectEnd(Kw::If, 1012);
+                expectEnd(Kw::If, err::ExpectedIf);
                 break;
             }
         } else {
@@ -639,7 +639,7 @@ private:
         const Token &t = cur();
         Stmt *s = u_->newStmt(SK::Select, t.line, t.col);
         next();
-        expectKw(Kw::Case, 1021);
+        expectKw(Kw::Case, err::ExpectedCase);
         s->lhs = parseExpr();
         endOfStatement();
         skipSeparators();
@@ -656,7 +656,7 @@ private:
                         case Tok::Gt: item.isOp = Op::Gt; break;
                         case Tok::Le: item.isOp = Op::Le; break;
                         case Tok::Ge: item.isOp = Op::Ge; break;
-                        default: fail(1002);
+                        default: fail(err::SyntaxError);
                         }
                         next();
                         item.lo = parseExpr();
@@ -674,7 +674,7 @@ private:
             if (s->cases.back().items.empty() && !isKw(Kw::End))
                 fail(err::ExpectedEnd);
         }
-        expectEnd(Kw::Select, 1022);
+        expectEnd(Kw::Select, err::ExpectedSelect);
         b.push_back(s);
     }
 
@@ -686,7 +686,7 @@ private:
         if (acceptKw(Kw::Each)) {
             Stmt *s = u_->newStmt(SK::ForEach, line, col);
             s->lhs = identExpr(expectName());
-            expectKw(Kw::In, 1046);
+            expectKw(Kw::In, err::ExpectedIn);
             s->rhs = parseExpr();
             endOfStatement();
             ++fors_;
@@ -698,11 +698,11 @@ private:
         }
         Stmt *s = u_->newStmt(SK::For, line, col);
         if (cur().kind != Tok::Name || (!cur().bracketed && isReserved(cur().kw)))
-            fail(1040);
+            fail(err::InvalidForVariable);
         s->lhs = identExpr(expectName());
-        expect(Tok::Eq, 1011);
+        expect(Tok::Eq, err::ExpectedEquals);
         s->rhs = parseExpr();
-        expectKw(Kw::To, 1013);
+        expectKw(Kw::To, err::ExpectedTo);
         s->to = parseExpr();
         if (acceptKw(Kw::Step))
             s->step = parseExpr();
@@ -717,7 +717,7 @@ private:
     void expectNext()
     {
         // The language's Next takes no counter: a name after it is left for endOfStatement.
-        expectKw(Kw::Next, 1020);
+        expectKw(Kw::Next, err::ExpectedNext);
     }
 
     void parseDo(Block &b)
@@ -735,7 +735,7 @@ private:
         ++dos_;
         parseBlock(s->body);
         --dos_;
-        expectKw(Kw::Loop, 1019);
+        expectKw(Kw::Loop, err::ExpectedLoop);
         if (isKw(Kw::While) || isKw(Kw::Until)) {
             if (s->rhs)
                 fail(err::ExpectedEndOfStatement);
@@ -754,26 +754,26 @@ private:
         ProcKind k = proc_->kind;
         if (acceptKw(Kw::Do)) {
             if (dos_ == 0)
-                failAt(t, 1039);
+                failAt(t, err::InvalidExit);
             s->exit = ExitKind::Do;
         } else if (acceptKw(Kw::For)) {
             if (fors_ == 0)
-                failAt(t, 1039);
+                failAt(t, err::InvalidExit);
             s->exit = ExitKind::For;
         } else if (acceptKw(Kw::Sub)) {
             if (k != ProcKind::Sub)
-                failAt(t, 1039);
+                failAt(t, err::InvalidExit);
             s->exit = ExitKind::Sub;
         } else if (acceptKw(Kw::Function)) {
             if (k != ProcKind::Function)
-                failAt(t, 1039);
+                failAt(t, err::InvalidExit);
             s->exit = ExitKind::Function;
         } else if (acceptKw(Kw::Property)) {
             if (k != ProcKind::PropGet && k != ProcKind::PropLet && k != ProcKind::PropSet)
-                failAt(t, 1039);
+                failAt(t, err::InvalidExit);
             s->exit = ExitKind::Property;
         } else {
-            fail(1002);
+            fail(err::SyntaxError);
         }
         b.push_back(s);
     }
@@ -788,16 +788,16 @@ private:
         if (acceptKw(Kw::Sub)) {
             kind = ProcKind::Sub;
             endKw = Kw::Sub;
-            endNumber = 1016;
+            endNumber = err::ExpectedSub;
         } else if (acceptKw(Kw::Function)) {
             kind = ProcKind::Function;
             endKw = Kw::Function;
-            endNumber = 1015;
+            endNumber = err::ExpectedFunction;
         } else if (acceptKw(Kw::Property)) {
             if (!cls)
-                failAt(kwTok, 1048);
+                failAt(kwTok, err::MustBeInsideClass);
             endKw = Kw::Property;
-            endNumber = 1050;
+            endNumber = err::ExpectedProperty;
             if (acceptKw(Kw::Get))
                 kind = ProcKind::PropGet;
             else if (acceptKw(Kw::Let))
@@ -805,9 +805,9 @@ private:
             else if (acceptKw(Kw::Set))
                 kind = ProcKind::PropSet;
             else
-                fail(1049);
+                fail(err::ExpectedLetSetGet);
         } else {
-            fail(1002);
+            fail(err::SyntaxError);
         }
         Token n = expectName();
         Proc *p = u_->newProc();
@@ -831,19 +831,19 @@ private:
                     prm.name = pn.text();
                     prm.spelling = pn.spelling();
                     if (accept(Tok::LParen)) {
-                        expect(Tok::RParen, 1006);
+                        expect(Tok::RParen, err::ExpectedRParen);
                         prm.isArray = true;
                     }
                     p->params.push_back(prm);
                 } while (accept(Tok::Comma));
-                expect(Tok::RParen, 1006);
+                expect(Tok::RParen, err::ExpectedRParen);
             }
         }
         if (cls && (p->name == u"class_initialize"_s || p->name == u"class_terminate"_s)
             && !p->params.empty())
-            failAt(n, 1053);
+            failAt(n, err::InitTerminateArgs);
         if ((kind == ProcKind::PropLet || kind == ProcKind::PropSet) && p->params.empty())
-            failAt(n, 1054);
+            failAt(n, err::PropertyNeedsArgument);
         endOfStatement();
         Proc *saved = proc_;
         int savedFors = fors_, savedDos = dos_;
@@ -877,10 +877,10 @@ private:
                 fail(err::ExpectedEnd);
             const Token &t = cur();
             if (t.kind != Tok::Name || t.bracketed)
-                fail(1024);
+                fail(err::ExpectedStatement);
             if (t.kw == Kw::End) {
                 next();
-                expectKw(Kw::Class, 1047);
+                expectKw(Kw::Class, err::ExpectedClass);
                 break;
             }
             if (t.kw == Kw::Dim) {
@@ -901,11 +901,11 @@ private:
                 next();
                 if (isKw(Kw::Default)) {
                     if (!pub)
-                        fail(1057);
+                        fail(err::DefaultMustBePublic);
                     next();
                     isDefault = true;
                     if (!isKw(Kw::Sub) && !isKw(Kw::Function) && !isKw(Kw::Property))
-                        fail(1056);
+                        fail(err::DefaultOnWrongMember);
                 }
                 if (!isKw(Kw::Sub) && !isKw(Kw::Function) && !isKw(Kw::Property)) {
                     if (acceptKw(Kw::Const)) {
@@ -919,11 +919,11 @@ private:
             }
             if (isKw(Kw::Sub) || isKw(Kw::Function) || isKw(Kw::Property)) {
                 if (isDefault && isKw(Kw::Property) && peekTok(1).kw != Kw::Get)
-                    fail(1058);
+                    fail(err::DefaultOnlyPropertyGet);
                 parseProc(pub, isDefault, c);
                 continue;
             }
-            fail(1024);
+            fail(err::ExpectedStatement);
         }
         cls_ = nullptr;
         endOfStatement();
@@ -1058,7 +1058,7 @@ private:
         case Tok::LParen: {
             next();
             Expr *inner = parseExpr();
-            expect(Tok::RParen, 1006);
+            expect(Tok::RParen, err::ExpectedRParen);
             Expr *e = u_->newExpr(EK::Paren, t.line, t.col);
             e->a = inner;
             e->depth = inner->depth + 1;
@@ -1097,13 +1097,13 @@ private:
                     return e;
                 }
                 if (isReserved(t.kw))
-                    fail(1002);
+                    fail(err::SyntaxError);
             }
             Expr *e = identExpr(t);
             next();
             return parsePostfix(e);
         }
-        default: fail(t.kind == Tok::Newline || t.kind == Tok::End ? 1002 : 1002);
+        default: fail(err::SyntaxError);
         }
     }
 
@@ -1112,10 +1112,10 @@ private:
     {
         if (!base) {
             const Token &d = cur();
-            expect(Tok::Dot, 1002);
+            expect(Tok::Dot, err::SyntaxError);
             const Token &n = cur();
             if (n.kind != Tok::Name)
-                fail(1010);
+                fail(err::ExpectedIdentifier);
             Expr *m = u_->newExpr(EK::Member, d.line, d.col);
             m->a = nullptr;
             m->name = n.text();
@@ -1131,7 +1131,7 @@ private:
                 Expr *c = u_->newExpr(EK::Call, base->line, base->col);
                 c->a = base;
                 parseArgs(c->args);
-                expect(Tok::RParen, 1006);
+                expect(Tok::RParen, err::ExpectedRParen);
                 int d = base->depth;
                 for (Expr *a : c->args)
                     d = std::max(d, a->depth);
@@ -1145,7 +1145,7 @@ private:
                 next();
                 const Token &n = cur();
                 if (n.kind != Tok::Name)
-                    fail(1010);
+                    fail(err::ExpectedIdentifier);
                 Expr *m = u_->newExpr(EK::Member, n.line, n.col);
                 m->a = base;
                 m->name = n.text();

@@ -23,7 +23,7 @@ Value varType(Context &, std::span<const Value> args)
             // No default member, or one that needs arguments: a plain object.
             if (e.kind != ScriptError::Kind::Runtime
                 || (e.number != err::NoSuchMember && e.number != err::WrongArgCount
-                    && e.number != 449))
+                    && e.number != err::ArgumentNotOptional))
                 throw;
         }
     }

@@ -4,10 +4,6 @@
 
 namespace vbs::builtin {
 
-namespace {
-constexpr int32_t kArgumentNotOptional = 449;
-}
-
 MemberTable::MemberTable(std::initializer_list<MemberInfo> list, int defaultId)
     : defaultId_(defaultId)
 {
@@ -139,7 +135,7 @@ Value BuiltinObject::invoke(int id, CallKind kind, std::span<Value> args)
     // A required argument left out with an empty place.
     for (int i = 0; i < info->minArgs; ++i) {
         if (args[static_cast<size_t>(i)].isMissing())
-            raise(kArgumentNotOptional);
+            raise(err::ArgumentNotOptional);
     }
     return call(id, kind, Args(args, kind));
 }

@@ -7,20 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int32_t kRegexSyntax = 5017;
-constexpr int32_t kUnexpectedQuantifier = 5018;
-constexpr int32_t kExpectedBracket = 5019;
-constexpr int32_t kExpectedParen = 5020;
-constexpr int32_t kInvalidRange = 5021;
-
 [[noreturn]] void regexError(int32_t number)
 {
-    static const char16_t *const texts[] = {
-        u"Syntax error in regular expression", u"Unexpected quantifier",
-        u"Expected ']' in regular expression", u"Expected ')' in regular expression",
-        u"Invalid range in character set",
-    };
-    raise(number, QString::fromUtf16(texts[number - kRegexSyntax]));
+    raise(number);
 }
 
 // Line terminators of the dialect, as a PCRE class body.
@@ -87,7 +76,7 @@ public:
                 if (i_ < p_.size() && p_[i_] == u'?') {
                     const QChar k = i_ + 1 < p_.size() ? p_[i_ + 1] : QChar();
                     if (k != u':' && k != u'=' && k != u'!')
-                        regexError(kUnexpectedQuantifier);
+                        regexError(err::RegExpUnexpectedQuantifier);
                     out_ += u"(?"_s + k;
                     i_ += 2;
                 } else {
@@ -98,7 +87,7 @@ public:
                 break;
             case u')':
                 if (depth == 0)
-                    regexError(kRegexSyntax);
+                    regexError(err::RegExpSyntaxError);
                 --depth;
                 out_ += u')';
                 ++i_;
@@ -113,7 +102,7 @@ public:
             case u'+':
             case u'?':
                 if (!quantifiable)
-                    regexError(kUnexpectedQuantifier);
+                    regexError(err::RegExpUnexpectedQuantifier);
                 out_ += c;
                 ++i_;
                 lazy();
@@ -122,7 +111,7 @@ public:
             case u'{':
                 if (braceQuantifier()) {
                     if (!quantifiable)
-                        regexError(kUnexpectedQuantifier);
+                        regexError(err::RegExpUnexpectedQuantifier);
                     lazy();
                     quantifiable = false;
                 } else {
@@ -159,7 +148,7 @@ public:
             }
         }
         if (depth > 0)
-            regexError(kExpectedParen);
+            regexError(err::RegExpExpectedParen);
         return out_;
     }
 
@@ -223,7 +212,7 @@ private:
         if (j >= p_.size() || p_[j] != u'}')
             return false;
         if (!open && hi < lo)
-            regexError(kRegexSyntax);
+            regexError(err::RegExpSyntaxError);
         // PCRE caps repeat counts; beyond them the difference cannot be seen in practice.
         constexpr qint64 cap = 65535;
         out_ += u'{' + QString::number(std::min(lo, cap)) + u',';
@@ -239,7 +228,7 @@ private:
     {
         ++i_;
         if (i_ >= p_.size())
-            regexError(kRegexSyntax);
+            regexError(err::RegExpSyntaxError);
         const QChar c = p_[i_];
         switch (c.unicode()) {
         case u'd':
@@ -359,7 +348,7 @@ private:
         if (c == u'\\') {
             ++i_;
             if (i_ >= p_.size())
-                regexError(kExpectedBracket);
+                regexError(err::RegExpExpectedBracket);
             const QChar e = p_[i_];
             switch (e.unicode()) {
             case u'd':
@@ -409,7 +398,7 @@ private:
         bool any = false;
         while (true) {
             if (i_ >= p_.size())
-                regexError(kExpectedBracket);
+                regexError(err::RegExpExpectedBracket);
             if (p_[i_] == u']') {
                 ++i_;
                 break;
@@ -427,7 +416,7 @@ private:
                     continue;
                 }
                 if (a.ch > b.ch)
-                    regexError(kInvalidRange);
+                    regexError(err::RegExpInvalidRange);
                 body += rangeText(a.ch, b.ch);
                 continue;
             }
@@ -651,7 +640,7 @@ const QRegularExpression &RegExp::compiled()
                               ignoreCase_ ? QRegularExpression::CaseInsensitiveOption
                                           : QRegularExpression::NoPatternOption);
         if (!re.isValid())
-            regexError(kRegexSyntax);
+            regexError(err::RegExpSyntaxError);
         re_ = std::move(re);
         groups_ = groups;
     }
