@@ -1,5 +1,5 @@
 // Functions that reach the host or the engine itself: objects, locale, UI, version.
-#include "vbscript/engine.h"
+#include "vbscript/host.h"
 #include "vbscript/error.h"
 #include "vbscript/library/builtins.h"
 #include "vbscript/locale.h"
