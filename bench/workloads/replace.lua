@@ -1,5 +1,5 @@
--- Global pattern replace over a large text: 11 MB of words and numbers, 2 million matches,
--- each number wrapped in brackets. Measures the time and the peak memory of one gsub.
+-- Global pattern replace over a large text: 10.8 million characters of words and numbers, 2 million
+-- matches, each number wrapped in brackets. Measures the time and the peak memory of one gsub.
 local k = 7
 local parts = {}
 for i = 1, 1000 do

@@ -1,5 +1,5 @@
-# Regular-expression replace over a large text: 11 MB of words and numbers, 2 million matches,
-# each number wrapped in brackets. Measures the time and the peak memory of one re.sub.
+# Regular-expression replace over a large text: 10.8 million characters of words and numbers, 2
+# million matches, each number wrapped in brackets. Measures the time and the peak memory of one re.sub.
 import re
 
 k = 7

@@ -1,5 +1,5 @@
-' RegExp.Replace over a large text: 11 MB of words and numbers, 2 million matches, each number
-' wrapped in brackets. Measures the time and the peak memory of one Replace.
+' RegExp.Replace over a large text: 10.8 million characters of words and numbers, 2 million
+' matches, each number wrapped in brackets. Measures the time and the peak memory of one Replace.
 Dim k, i, block, text, re, r
 k = 7
 block = ""
