@@ -1274,8 +1274,7 @@ static void classifyCases(Stmt *s)
         }
         for (const CaseItem &item : arm.items) {
             const Expr *e = item.lo;
-            if (item.isOp != Op::None || item.hi
-                || !(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
+            if (!(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
                 return;
             const Type t = e->value.type();
             const uint8_t k = isInt(t) ? 1 : t == Type::String ? 2 : 3;
@@ -1324,25 +1323,7 @@ Flow Interpreter::execSelect(Stmt *s, Frame &f)
         for (CaseItem &item : arm.items) {
             Value tmp;
             const Value &lo = operand(item.lo, f, tmp);
-            if (item.isOp != Op::None) {
-                ops::Cmp c = ops::Cmp::Eq;
-                switch (item.isOp) {
-                case Op::Ne: c = ops::Cmp::Ne; break;
-                case Op::Lt: c = ops::Cmp::Lt; break;
-                case Op::Gt: c = ops::Cmp::Gt; break;
-                case Op::Le: c = ops::Cmp::Le; break;
-                case Op::Ge: c = ops::Cmp::Ge; break;
-                default: break;
-                }
-                match = compareTruth(c, v, s->lhs, lo, item.lo);
-            } else if (item.hi) {
-                const Value low = lo; // evaluating hi may change a variable read in place
-                Value hi = eval(item.hi, f);
-                match = compareTruth(ops::Cmp::Ge, v, s->lhs, low, item.lo)
-                    && compareTruth(ops::Cmp::Le, v, s->lhs, hi, item.hi);
-            } else {
-                match = compareTruth(ops::Cmp::Eq, v, s->lhs, lo, item.lo);
-            }
+            match = compareTruth(ops::Cmp::Eq, v, s->lhs, lo, item.lo);
             if (match)
                 break;
         }
@@ -2099,6 +2080,8 @@ Value Interpreter::evMember(Interpreter &in, Expr *e, Frame &f)
 
 Value Interpreter::evWith(Interpreter &, Expr *e, Frame &f)
 {
+    if (e->slot < 0)
+        raise(err::InvalidReference); // .member outside any With
     return f.locals[e->slot].deref();
 }
 

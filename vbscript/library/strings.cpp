@@ -5,6 +5,7 @@
 #include "vbscript/bytes.h"
 #include "vbscript/codepage.h"
 #include "vbscript/error.h"
+#include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 #include "vbscript/locale.h"
 
@@ -22,78 +23,9 @@ using namespace Qt::StringLiterals;
 
 namespace vbs {
 
+using namespace lib;
+
 namespace {
-
-// The engine's longest string; building a longer one is "Out of memory", not a crash.
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
-
-void ensureFits(qint64 length)
-{
-    if (length > kMaxStringLength)
-        raise(err::OutOfMemory);
-}
-
-VBS_INLINE bool given(std::span<const Value> args, size_t i)
-{
-    return i < args.size() && !args[i].isMissing();
-}
-
-// An object argument stands for its default value; any other is read in place.
-class Plain
-{
-public:
-    VBS_INLINE explicit Plain(const Value &v)
-        : v_(&v.deref())
-    {
-        if (v_->type() == Type::Object) {
-            held_ = v_->defaultValue();
-            v_ = &held_;
-        }
-    }
-    Plain(const Plain &) = delete;
-    Plain &operator=(const Plain &) = delete;
-    const Value &operator*() const { return *v_; }
-    const Value *operator->() const { return v_; }
-
-private:
-    const Value *v_;
-    Value held_;
-};
-
-// The text of a value: a string's own, without a copy, or the converted one.
-class Text
-{
-public:
-    VBS_INLINE explicit Text(const Value &v)
-    {
-        const Value &d = v.deref();
-        if (d.type() == Type::String || d.type() == Type::Bytes) {
-            s_ = &d.rawString();
-        } else {
-            held_ = d.toString();
-            s_ = &held_;
-        }
-    }
-    Text(const Text &) = delete;
-    Text &operator=(const Text &) = delete;
-    const QString &operator*() const { return *s_; }
-    const QString *operator->() const { return s_; }
-
-private:
-    const QString *s_;
-    QString held_;
-};
-
-VBS_INLINE int32_t number(const Value &v0)
-{
-    const Value &v = v0.deref();
-    switch (v.type()) {
-    case Type::Long: return v.rawLong();
-    case Type::Integer: return v.rawInteger();
-    case Type::Null: raise(err::InvalidUseOfNull);
-    default: return v.toLong();
-    }
-}
 
 // A whole-number argument read without conversion (Integer or Long), for fast paths.
 bool wholeNumber(const Value &v, int32_t &out)
@@ -107,11 +39,6 @@ bool wholeNumber(const Value &v, int32_t &out)
     return true;
 }
 
-int32_t number(const Plain &v)
-{
-    return number(*v);
-}
-
 // A part of a string, as a new Value; the whole of a string value shares its text.
 Value part(const Value &whole, const QString &s, qsizetype from, qsizetype n)
 {
@@ -120,38 +47,6 @@ Value part(const Value &whole, const QString &s, qsizetype from, qsizetype n)
     if (n == 1)
         return Value::character(s.at(from).unicode());
     return Value(QStringView(s).mid(from, n).toString());
-}
-
-// The compare argument: 0 binary (default), 1 text.
-bool textCompare(std::span<const Value> args, size_t i)
-{
-    if (!given(args, i))
-        return false;
-    const int32_t c = number(Plain(args[i]));
-    if (c != 0 && c != 1)
-        raise(err::IllegalCall);
-    return c == 1;
-}
-
-// Text comparison ignores case, the width of Latin letters and digits, and the kana type,
-// as the original's text compare does. One code unit maps to one, so positions stay valid.
-char16_t foldUnit(char16_t c)
-{
-    if (c >= 0xFF01 && c <= 0xFF5E)
-        c = static_cast<char16_t>(c - 0xFF01 + 0x21);
-    else if (c == 0x3000)
-        c = u' ';
-    else if (c >= 0x30A1 && c <= 0x30F6)
-        c = static_cast<char16_t>(c - 0x30A1 + 0x3041);
-    return QChar(c).toCaseFolded().unicode();
-}
-
-QString folded(const QString &s)
-{
-    QString r = s;
-    for (QChar &c : r)
-        c = QChar(foldUnit(c.unicode()));
-    return r;
 }
 
 // Position (0-based) of needle in hay at or after from, or -1.
