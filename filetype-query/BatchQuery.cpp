@@ -72,20 +72,27 @@ std::optional<QString> BatchQuery::answer(const QString &path, QString &error) c
     // Every file starts where a new query would: a script's SetLocale does not carry over.
     vbs::setCurrentLcid(0);
     const int headerLines = form_ == QueryForm::Statements ? kGeneratedHeaderLines : 0;
+    // Nobody is there to answer the long-script question; the run goes on.
+    const auto newEngine = [] {
+        auto engine = std::make_unique<vbs::Engine>();
+        engine->setTimeout(0);
+        return engine;
+    };
     try {
-        vbs::Engine engine;
-        // Nobody is there to answer the long-script question; the run goes on.
-        engine.setTimeout(0);
         if (form_ == QueryForm::Call) {
-            engine.addCode(code_);
+            if (!engine_ || !engine_->restart()) {
+                engine_ = newEngine();
+                engine_->addCode(code_);
+            }
             const std::array<vbs::Value, 2> arguments {vbs::Value(chosen.folder),
                                                        vbs::Value(chosen.name)};
-            return strictResultText(engine.run(u"FileType"_s, arguments));
+            return strictResultText(engine_->run(u"FileType"_s, arguments));
         }
+        const auto engine = newEngine();
         TLineList lines = *lines_;
         insertGeneratedHeader(lines, chosen);
-        engine.executeStatement(lines.text());
-        return lenientResultText(engine.eval(u"RetStr"_s));
+        engine->executeStatement(lines.text());
+        return lenientResultText(engine->eval(u"RetStr"_s));
     } catch (const vbs::ScriptError &e) {
         error = scriptFailure(e, scriptPath_, headerLines);
     } catch (const Failure &failure) {

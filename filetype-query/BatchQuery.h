@@ -1,11 +1,18 @@
-// The window's two queries without the window: the script is read and decoded once, then
-// each file gets a new engine (the fresh module state a new query has), the same folder and
-// name split, the same generated header and the same result text.
+// The window's two queries without the window: the script is read and decoded once, and each
+// file gets the fresh module state a new query has, the same folder and name split, the same
+// generated header and the same result text. The call form compiles the script once and
+// restarts its module for each file; the generated statements differ from file to file and
+// are compiled for each.
 #pragma once
 
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+namespace vbs {
+class Engine;
+}
 
 #include "TLineList.h"
 
@@ -31,6 +38,8 @@ private:
     std::optional<TLineList> lines_; // nullopt when the script could not be read
     QString code_; // the joined script text, for the call form
     QString loadError_;
+    // The call form's engine, kept while restart() can renew it.
+    mutable std::unique_ptr<vbs::Engine> engine_;
 };
 
 // The full name the chooser would give for a path typed on the command line: absolute, with

@@ -50,6 +50,11 @@ void Engine::executeStatement(const QString &code)
     d_->addCode(code);
 }
 
+bool Engine::restart()
+{
+    return d_->restart();
+}
+
 Value Engine::eval(const QString &expression)
 {
     return d_->eval(expression);

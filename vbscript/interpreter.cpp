@@ -441,16 +441,26 @@ Interpreter::Interpreter()
 
 Interpreter::~Interpreter()
 {
+    releaseValues(true);
+}
+
+void Interpreter::releaseValues(bool final)
+{
     // Release every script value while the interpreter can still run Class_Terminate; the
-    // host's objects go last, so a terminator can still use them.
+    // host's objects go last, so a terminator can still use them. Constants hold no objects
+    // and stay while the module does.
     for (Global &g : globals_.table)
-        if (g.kind != GKind::Object)
+        if (g.kind != GKind::Object && (final || g.kind != GKind::Const))
             g.value = Value();
     // Dictionaries still alive hold themselves (or are held from outside): empty them.
     {
         std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
         for (auto &d : left)
             d->dropReferences();
+    }
+    if (!final) {
+        releaseScriptObjects();
+        return;
     }
     for (Dictionary *d : dictionaries_)
         d->untrack();
@@ -460,6 +470,11 @@ Interpreter::~Interpreter()
     for (auto &u : units_)
         for (ClassDef *c : u->classes)
             c->interp = nullptr;
+    releaseScriptObjects();
+}
+
+void Interpreter::releaseScriptObjects()
+{
     // Objects still alive hold each other in cycles (or are held from outside): empty their
     // fields so the cycles come apart and whatever they hold is released.
     while (live_) {
@@ -586,10 +601,53 @@ void Interpreter::addCode(const QString &code)
         compileProgram(*unit, globals_, CompileScope {});
         retain(unit);
         rebound();
+        if (operations_ == 1)
+            keepForRestart(unit);
         runUnit(unit, nullptr);
     } catch (const std::bad_alloc &) {
         throw ScriptError::runtime(err::OutOfMemory);
     }
+}
+
+void Interpreter::keepForRestart(const std::shared_ptr<Unit> &unit)
+{
+    programs_.push_back(unit);
+    bindings_.clear();
+    bindings_.reserve(globals_.table.size());
+    for (const Global &g : globals_.table)
+        bindings_.push_back({g.kind, g.proc, g.cls});
+    unitsAtBinding_ = units_.size();
+    rebindsAtBinding_ = globals_.rebinds;
+}
+
+bool Interpreter::restart()
+{
+    // Names bound since the last addCode (by Execute, ExecuteGlobal or eval) may be baked into
+    // nodes of the kept texts; only a new interpreter undoes that.
+    if (programs_.empty() || operations_ != 0 || globals_.table.size() != bindings_.size()
+        || units_.size() != unitsAtBinding_ || globals_.rebinds != rebindsAtBinding_)
+        return false;
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        const Global &g = globals_.table[i];
+        const Binding &b = bindings_[i];
+        // A module variable first assigned at run time is the only change a run makes.
+        const bool assigned = b.kind == GKind::Undeclared && g.kind == GKind::Var;
+        if ((g.kind != b.kind && !assigned) || g.proc != b.proc || g.cls != b.cls)
+            return false;
+    }
+    Operation op(*this);
+    try {
+        releaseValues(false);
+        for (size_t i = 0; i < bindings_.size(); ++i)
+            globals_.table[i].kind = bindings_[i].kind;
+        err_ = Ptr<ErrObject>(new ErrObject);
+        random = RandomState {};
+        for (const auto &unit : programs_)
+            runUnit(unit, nullptr);
+    } catch (const std::bad_alloc &) {
+        throw ScriptError::runtime(err::OutOfMemory);
+    }
+    return true;
 }
 
 Value Interpreter::eval(const QString &expression)

@@ -90,6 +90,7 @@ public:
     void addObject(const QString &name, Ptr<Object> object);
 
     void addCode(const QString &code);
+    bool restart();
     Value eval(const QString &expression);
     Value run(const QString &name, std::span<const Value> args);
 
@@ -129,6 +130,11 @@ private:
     void handleError(ScriptError &e, Stmt *s, Frame &f);
     bool resumedCondition(Expr *cond, Stmt *s, Frame &f, bool onError);
     Value runUnit(const std::shared_ptr<Unit> &u, Frame *caller);
+    // Every script value released, as when the interpreter ends; final: the classes and the
+    // objects still held from outside are cut loose from it for good.
+    void releaseValues(bool final);
+    void releaseScriptObjects();
+    void keepForRestart(const std::shared_ptr<Unit> &unit);
     void retain(const std::shared_ptr<Unit> &u);
     void rebound();
     static ScriptObject *asScript(Object *o);
@@ -216,6 +222,18 @@ private:
     Host *host_ = &defaultHost_;
     Globals globals_;
     std::vector<std::shared_ptr<Unit>> units_;
+    // What restart() renews: the addCode texts in order, and the module's names as they stood
+    // once the last of them was compiled.
+    struct Binding
+    {
+        GKind kind;
+        Proc *proc;
+        ClassDef *cls;
+    };
+    std::vector<std::shared_ptr<Unit>> programs_;
+    std::vector<Binding> bindings_;
+    size_t unitsAtBinding_ = 0;
+    uint32_t rebindsAtBinding_ = 0;
     ValueStack stack_;
     Ptr<ErrObject> err_;
     int timeoutMs_ = 10000;

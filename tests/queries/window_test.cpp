@@ -4,6 +4,7 @@
 #include "DialogAnswerer.h"
 #include "PrintQString.h"
 
+#include "BatchQuery.h"
 #include "TOpenDialog.h"
 #include "Unit1.h"
 
@@ -305,6 +306,36 @@ TEST_F(Window, ACloseRequestDuringAScriptIsKept)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     form.close();
     EXPECT_FALSE(form.isVisible());
+}
+
+// filetype-query gives, file by file, the answer the window shows: the example script over
+// real files of many kinds, in both forms, also after files whose query failed.
+TEST_F(Window, TheBatchQueryAnswersAsTheWindowDoes)
+{
+    QFile example(QStringLiteral(EXAMPLE_SCRIPT));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    writeScript(example.readAll());
+    QStringList files;
+    const QDir fixtures(QStringLiteral(EXAMPLE_FIXTURES));
+    // Files only: accepting a folder in the chooser opens it instead.
+    for (const QFileInfo &info : fixtures.entryInfoList(QDir::Files))
+        files << info.absoluteFilePath();
+    files << exeDir + u"/no such file.txt"_s << QCoreApplication::applicationFilePath();
+    ASSERT_GT(files.size(), 8);
+    for (const Query query : {Query::Direct, Query::Generated}) {
+        const BatchQuery batch(scriptPath,
+                               query == Query::Direct ? QueryForm::Call : QueryForm::Statements);
+        for (const QString &file : files) {
+            DialogAnswerer boxes;
+            click(query, file);
+            QString error;
+            const std::optional<QString> type = batch.answer(file, error);
+            ASSERT_TRUE(type) << file.toStdString() << ": " << error.toStdString();
+            const QString shown = form.Memo1->toPlainText();
+            const QString line = shown.section(u'\n', -2, -2);
+            EXPECT_EQ(line, u" 種類       ： "_s + *type) << file.toStdString();
+        }
+    }
 }
 
 TEST_F(Window, CancelChangesNothing)

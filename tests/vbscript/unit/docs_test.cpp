@@ -40,10 +40,9 @@ TEST(LanguageDoc, ListsEveryBuiltinFunction)
 
     // The compiler handles these itself; they are functions to the script all the same.
     QSet<QString> engine {u"Eval"_s, u"GetRef"_s};
-    for (const auto table :
-         {vbs::conversionBuiltins(), vbs::typeInfoBuiltins(), vbs::stringBuiltins(),
-          vbs::mathBuiltins(), vbs::dateBuiltins(), vbs::formatBuiltins(), vbs::arrayBuiltins(),
-          vbs::hostBuiltins()})
+    for (const auto table : {vbs::conversionBuiltins(), vbs::typeInfoBuiltins(),
+                             vbs::stringBuiltins(), vbs::mathBuiltins(), vbs::dateBuiltins(),
+                             vbs::formatBuiltins(), vbs::arrayBuiltins(), vbs::hostBuiltins()})
         for (const vbs::Builtin &builtin : table)
             engine.insert(QString::fromLatin1(builtin.name));
 
@@ -51,10 +50,10 @@ TEST(LanguageDoc, ListsEveryBuiltinFunction)
     QStringList unknown = (documented - engine).values();
     missing.sort();
     unknown.sort();
-    EXPECT_TRUE(missing.isEmpty()) << "not in docs/language.md: "
-                                   << missing.join(u", "_s).toStdString();
-    EXPECT_TRUE(unknown.isEmpty()) << "in docs/language.md but not in the engine: "
-                                   << unknown.join(u", "_s).toStdString();
+    EXPECT_TRUE(missing.isEmpty())
+        << "not in docs/language.md: " << missing.join(u", "_s).toStdString();
+    EXPECT_TRUE(unknown.isEmpty())
+        << "in docs/language.md but not in the engine: " << unknown.join(u", "_s).toStdString();
 }
 
 } // namespace
