@@ -54,9 +54,21 @@ Value fnArray(Context &, std::span<const Value> args)
     return fromList(std::vector<Value>(args.begin(), args.end()));
 }
 
-const ArrayData::Bound &boundArg(std::span<const Value> args)
+// LBound and UBound reach an array through an object's default member: Nothing is 91, an
+// object without one 438, and one whose default value is no array 450.
+ArrayData::Bound boundArg(std::span<const Value> args)
 {
-    const ArrayData &a = arrayArg(args[0]);
+    const Value &v = args[0].deref();
+    Value held;
+    if (v.type() == Type::Object) {
+        if (!v.rawObject())
+            raise(err::ObjectVariableNotSet);
+        Ptr<Object> keep(v.rawObject());
+        held = keep->invoke(kDefaultMember, CallKind::Get, {});
+        if (!held.isArray())
+            raise(err::WrongArgCount);
+    }
+    const ArrayData &a = arrayArg(held.isArray() ? held : v);
     const int32_t dim = given(args, 1) ? number(args[1]) : 1;
     if (dim < 1 || dim > a.rank())
         raise(err::SubscriptOutOfRange);
@@ -70,20 +82,18 @@ Value fnLBound(Context &, std::span<const Value> args)
 
 Value fnUBound(Context &, std::span<const Value> args)
 {
-    const ArrayData::Bound &b = boundArg(args);
+    const ArrayData::Bound b = boundArg(args);
     return Value::longValue(b.lower + b.count - 1);
 }
 
 Value fnJoin(Context &, std::span<const Value> args)
 {
+    if (args[0].isNull())
+        raise(err::InvalidUseOfNull);
     const ArrayData &a = vectorArg(args[0]);
     QString delimiter = QStringLiteral(" ");
-    if (given(args, 1)) {
-        const Value d = plain(args[1]);
-        if (d.isNull())
-            return Value::null();
-        delimiter = d.toString();
-    }
+    if (given(args, 1))
+        delimiter = text(args[1]);
     QString out;
     for (size_t i = 0; i < a.elems.size(); ++i) {
         const QString e = elementText(a.elems[i]);
