@@ -1,5 +1,6 @@
 // Array functions. Arrays built here are one-dimensional with lower bound 0; an empty one
 // (Array(), Split("")) has UBound -1.
+#include "vbscript/bytes.h"
 #include "vbscript/error.h"
 #include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
@@ -54,8 +55,13 @@ Value fnArray(Context &, std::span<const Value> args)
     return fromList(std::vector<Value>(args.begin(), args.end()));
 }
 
-const ArrayData::Bound &boundArg(std::span<const Value> args)
+ArrayData::Bound boundArg(std::span<const Value> args)
 {
+    if (args[0].isByteArray()) {
+        if (given(args, 1) && number(args[1]) != 1)
+            raise(err::SubscriptOutOfRange);
+        return {0, static_cast<int32_t>(bytes::viewOf(args[0]).size())};
+    }
     const ArrayData &a = arrayArg(args[0]);
     const int32_t dim = given(args, 1) ? number(args[1]) : 1;
     if (dim < 1 || dim > a.rank())
