@@ -1,5 +1,5 @@
 #include "interpreter.h"
-
+#include "bytes.h"
 #include "error.h"
 #include "lexer.h"
 #include "objects/objects.h"
@@ -1491,19 +1491,7 @@ void Interpreter::append(Stmt *s, Frame &f)
             return;
         }
     } // first goes: the text is unshared again
-    qsizetype total = slot->rawString().size();
-    for (Value &x : parts.span()) {
-        if (x.type() != Type::String && x.type() != Type::Null)
-            x = Value(x.toString());
-        if (x.type() == Type::String)
-            total += x.rawString().size();
-    }
-    if (total > kMaxStringLength)
-        raise(err::OutOfMemory);
-    QString &t = slot->mutableString();
-    for (Value &x : parts.span())
-        if (x.type() == Type::String)
-            t += x.rawString();
+    ops::appendInPlace(*slot, parts.span());
 }
 
 // Under On Error Resume Next an error in a block statement's header resumes with the
@@ -1622,7 +1610,7 @@ Flow Interpreter::execForEach(Stmt *s, Frame &f)
     Ptr<Enumerator> en;
     try {
         coll = eval(s->rhs, f);
-        if (coll.type() != Type::Array) {
+        if (coll.type() != Type::Array && coll.type() != Type::Bytes) {
             if (coll.type() != Type::Object)
                 raise(err::NotACollection);
             if (!coll.rawObject())
@@ -1646,6 +1634,20 @@ Flow Interpreter::execForEach(Stmt *s, Frame &f)
         } unlock {a.get()};
         for (size_t i = 0; i < a->elems.size(); ++i) {
             assign(s->lhs, a->elems[i], a->elems[i].type() == Type::Object, f);
+            Flow r = execBlock(s->body, f);
+            if (r == Flow::ExitFor)
+                break;
+            if (r != Flow::Normal)
+                return r;
+            tick();
+        }
+        return Flow::Normal;
+    }
+    if (coll.type() == Type::Bytes) {
+        // Its elements, as Byte values; the array cannot change while the loop holds it.
+        const bytes::View all = bytes::viewOf(coll);
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            assign(s->lhs, Value::byte(all[i]), false, f);
             Flow r = execBlock(s->body, f);
             if (r == Flow::ExitFor)
                 break;
@@ -2200,7 +2202,7 @@ Value Interpreter::evBinaryOp(Interpreter &in, Expr *e, Frame &f)
         if (pa->type() == Type::String && pb->type() == Type::String) {
             if (pa->rawString().size() + pb->rawString().size() > kMaxStringLength)
                 raise(err::OutOfMemory);
-            return Value(pa->rawString() + pb->rawString());
+            return ops::concatStrings(*pa, *pb);
         }
     } else if (isInt(pa->type()) && isInt(pb->type())) {
         const int64_t x = intOf(*pa), y = intOf(*pb);
@@ -2584,7 +2586,7 @@ Value Interpreter::applyBinary(Expr *e, const Value &a, const Value &b)
         case Op::Concat: {
             if (a.rawString().size() + b.rawString().size() > kMaxStringLength)
                 raise(err::OutOfMemory);
-            return Value(a.rawString() + b.rawString());
+            return ops::concatStrings(a, b);
         }
         case Op::Eq: return Value(a.rawString() == b.rawString());
         case Op::Ne: return Value(a.rawString() != b.rawString());

@@ -55,14 +55,14 @@ private:
     Value held_;
 };
 
-// The text of a value: a string's own, without a copy, or the converted one.
+// The text of a value: a string's (or a Byte()'s) own, without a copy, or the converted one.
 class Text
 {
 public:
     VBS_INLINE explicit Text(const Value &v)
     {
         const Value &d = v.deref();
-        if (d.type() == Type::String) {
+        if (d.type() == Type::String || d.type() == Type::Bytes) {
             s_ = &d.rawString();
         } else {
             held_ = d.toString();

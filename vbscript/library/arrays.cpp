@@ -1,5 +1,6 @@
 // Array functions. Arrays built here are one-dimensional with lower bound 0; an empty one
 // (Array(), Split("")) has UBound -1.
+#include "vbscript/bytes.h"
 #include "vbscript/error.h"
 #include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
@@ -65,10 +66,16 @@ ArrayData::Bound boundArg(std::span<const Value> args)
             raise(err::ObjectVariableNotSet);
         Ptr<Object> keep(v.rawObject());
         held = keep->invoke(kDefaultMember, CallKind::Get, {});
-        if (!held.isArray())
+        if (!held.isArray() && !held.isByteArray())
             raise(err::WrongArgCount);
     }
-    const ArrayData &a = arrayArg(held.isArray() ? held : v);
+    const Value &target = v.type() == Type::Object ? held : v;
+    if (target.isByteArray()) {
+        if (given(args, 1) && number(args[1]) != 1)
+            raise(err::SubscriptOutOfRange);
+        return {0, static_cast<int32_t>(bytes::viewOf(target).size())};
+    }
+    const ArrayData &a = arrayArg(target);
     const int32_t dim = given(args, 1) ? number(args[1]) : 1;
     if (dim < 1 || dim > a.rank())
         raise(err::SubscriptOutOfRange);

@@ -3,6 +3,8 @@
 // A Null string argument gives Null where the language does so (Len, Left, LCase, InStr, ...);
 // elsewhere (Mid, InStrRev, Replace, Escape, ...) and as a position, length or compare
 // argument it is "Invalid use of Null" (94).
+#include "vbscript/bytes.h"
+#include "vbscript/codepage.h"
 #include "vbscript/error.h"
 #include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
@@ -56,66 +58,36 @@ qsizetype findIn(const QString &hay, const QString &needle, qsizetype from, bool
     return hay.indexOf(needle, from);
 }
 
-QByteArray bytesOf(const QString &s)
+// The bytes of an argument, for the B functions: a String's or a Byte()'s own, exactly, or
+// those of its text.
+class ByteText
 {
-    QByteArray b;
-    b.resize(s.size() * 2);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s.at(i).unicode();
-        b[2 * i] = static_cast<char>(u & 0xFF);
-        b[2 * i + 1] = static_cast<char>(u >> 8);
+public:
+    explicit ByteText(const Value &v)
+    {
+        const Value &d = v.deref();
+        if (d.type() == Type::String || d.type() == Type::Bytes) {
+            v_ = &d;
+        } else {
+            held_ = Value(d.toString());
+            v_ = &held_;
+        }
+        view_ = bytes::viewOf(*v_);
     }
-    return b;
-}
+    ByteText(const ByteText &) = delete;
+    ByteText &operator=(const ByteText &) = delete;
+    const bytes::View &operator*() const { return view_; }
+    const bytes::View *operator->() const { return &view_; }
+    const Value &value() const { return *v_; }
 
-// An odd trailing byte cannot be kept in a UTF-16 string; it becomes a unit of its own.
-QString stringOfBytes(const QByteArray &b)
-{
-    QString s;
-    s.reserve((b.size() + 1) / 2);
-    for (qsizetype i = 0; i < b.size(); i += 2) {
-        const auto lo = static_cast<uint8_t>(b[i]);
-        const auto hi = i + 1 < b.size() ? static_cast<uint8_t>(b[i + 1]) : uint8_t(0);
-        s.append(QChar(static_cast<char16_t>(lo | (hi << 8))));
-    }
-    return s;
-}
+private:
+    const Value *v_;
+    Value held_;
+    bytes::View view_;
+};
 
 // Asc and Chr work in the locale's ANSI code page, as the original's do: one byte for the
 // single-byte pages, a lead and a trail byte (read as one 16-bit number) for the East Asian ones.
-const char *codePageOf(QLocale::Language language)
-{
-    switch (language) {
-    case QLocale::Japanese: return "windows-31j";
-    case QLocale::Korean: return "windows-949";
-    case QLocale::Chinese:
-        return currentLocale().script() == QLocale::TraditionalChineseScript ? "Big5" : "GBK";
-    case QLocale::Russian:
-    case QLocale::Ukrainian:
-    case QLocale::Bulgarian:
-    case QLocale::Belarusian:
-    case QLocale::Serbian:
-    case QLocale::Macedonian: return "windows-1251";
-    case QLocale::Polish:
-    case QLocale::Czech:
-    case QLocale::Slovak:
-    case QLocale::Slovenian:
-    case QLocale::Croatian:
-    case QLocale::Hungarian:
-    case QLocale::Romanian: return "windows-1250";
-    case QLocale::Greek: return "windows-1253";
-    case QLocale::Turkish: return "windows-1254";
-    case QLocale::Hebrew: return "windows-1255";
-    case QLocale::Arabic: return "windows-1256";
-    case QLocale::Estonian:
-    case QLocale::Latvian:
-    case QLocale::Lithuanian: return "windows-1257";
-    case QLocale::Vietnamese: return "windows-1258";
-    case QLocale::Thai: return "windows-874";
-    default: return "windows-1252";
-    }
-}
-
 struct CodePage
 {
     int lcid = -1;
@@ -128,9 +100,8 @@ const CodePage &currentCodePage()
     thread_local CodePage cp;
     if (cp.lcid != currentLcid()) {
         cp.lcid = currentLcid();
-        cp.name = codePageOf(currentLocale().language());
-        const QByteArray n(cp.name);
-        cp.doubleByte = n == "windows-31j" || n == "windows-949" || n == "Big5" || n == "GBK";
+        cp.name = codepage::ansiOf(currentLocale());
+        cp.doubleByte = codepage::isDoubleByte(cp.name);
     }
     return cp;
 }
@@ -211,7 +182,13 @@ Value fnAscW(Context &, std::span<const Value> args)
 
 Value fnAscB(Context &, std::span<const Value> args)
 {
-    return Value::integer(static_cast<int16_t>(firstUnit(args[0]) & 0xFF));
+    const Plain v(args[0]);
+    if (v->isNull())
+        raise(err::InvalidUseOfNull);
+    const ByteText b(*v);
+    if (b->isEmpty())
+        raise(err::IllegalCall);
+    return Value::integer((*b)[0]);
 }
 
 Value fnChr(Context &, std::span<const Value> args)
@@ -238,7 +215,15 @@ Value fnChrB(Context &, std::span<const Value> args)
     const int32_t n = number(Plain(args[0]));
     if (n < 0 || n > 255)
         raise(err::IllegalCall);
-    return Value::character(static_cast<char16_t>(n));
+    const char byte = static_cast<char>(n);
+    return bytes::string(QByteArrayView(&byte, 1));
+}
+
+// The bytes of a text folded for text compare, unit by unit, so every byte keeps its place.
+QByteArray foldedBytes(const Value &text)
+{
+    const QString f = folded(text.rawString());
+    return bytes::View(f, bytes::isOdd(text)).toByteArray();
 }
 
 // InStr([start, ]string1, string2[, compare]) and InStrB: with three or more arguments the
@@ -258,17 +243,21 @@ Value inStr(std::span<const Value> args, bool bytes)
     const Plain b(args[si + 1]);
     if (a->isNull() || b->isNull())
         return Value::null();
-    const Text s1(*a);
-    const Text s2(*b);
     if (bytes) {
-        const QByteArray b1 = bytesOf(text ? folded(*s1) : *s1);
-        const QByteArray b2 = bytesOf(text ? folded(*s2) : *s2);
+        const ByteText t1(*a), t2(*b);
+        QByteArray b1 = t1->toByteArray(), b2 = t2->toByteArray();
+        if (text) {
+            b1 = foldedBytes(t1.value());
+            b2 = foldedBytes(t2.value());
+        }
         if (start > b1.size())
             return Value::longValue(0);
         if (b2.isEmpty())
             return Value::longValue(start);
         return Value::longValue(static_cast<int32_t>(b1.indexOf(b2, start - 1) + 1));
     }
+    const Text s1(*a);
+    const Text s2(*b);
     if (start > s1->size() || s1->isEmpty())
         return Value::longValue(0);
     if (s2->isEmpty())
@@ -415,7 +404,8 @@ Value fnLeftB(Context &, std::span<const Value> args)
     const Plain v(args[0]);
     if (v->isNull())
         return Value::null();
-    return Value(stringOfBytes(bytesOf(*Text(*v)).left(n)));
+    const ByteText b(*v);
+    return bytes::slice(*b, 0, n);
 }
 
 Value fnRightB(Context &, std::span<const Value> args)
@@ -424,7 +414,9 @@ Value fnRightB(Context &, std::span<const Value> args)
     const Plain v(args[0]);
     if (v->isNull())
         return Value::null();
-    return Value(stringOfBytes(bytesOf(*Text(*v)).right(n)));
+    const ByteText b(*v);
+    const qsizetype k = std::min<qsizetype>(n, b->size());
+    return bytes::slice(*b, b->size() - k, k);
 }
 
 Value fnLen(Context &, std::span<const Value> args)
@@ -432,7 +424,8 @@ Value fnLen(Context &, std::span<const Value> args)
     const Plain v(args[0]);
     if (v->isNull())
         return Value::null();
-    return Value::longValue(static_cast<int32_t>(Text(*v)->size()));
+    // A byte string's half unit is no character.
+    return Value::longValue(static_cast<int32_t>(Text(*v)->size() - (bytes::isOdd(*v) ? 1 : 0)));
 }
 
 Value fnLenB(Context &, std::span<const Value> args)
@@ -440,7 +433,7 @@ Value fnLenB(Context &, std::span<const Value> args)
     const Plain v(args[0]);
     if (v->isNull())
         return Value::null();
-    return Value::longValue(static_cast<int32_t>(Text(*v)->size() * 2));
+    return Value::longValue(static_cast<int32_t>(ByteText(*v)->size()));
 }
 
 QString trimLeft(const QString &s)
@@ -518,10 +511,12 @@ Value fnMidB(Context &, std::span<const Value> args)
         raise(err::IllegalCall);
     const int32_t len = given(args, 2) ? lengthArg(args[2]) : -1;
     const Plain v(args[0]);
-    const QByteArray b = bytesOf(*Text(*v));
-    if (start > b.size())
+    if (v->isNull())
+        raise(err::InvalidUseOfNull);
+    const ByteText b(*v);
+    if (start > b->size())
         return Value(QString());
-    return Value(stringOfBytes(b.mid(start - 1, len)));
+    return bytes::slice(*b, start - 1, len);
 }
 
 Value fnReplace(Context &, std::span<const Value> args)
