@@ -225,8 +225,7 @@ Function Touch()
     Set b = New Noisy: b.Name = "b"
     Set a.Other = b: Set b.Other = a
     undeclared = "now"
-    On Error Resume Next
-    Err.Raise 5
+    Err.Number = 5
     Touch = Rnd
 End Function
 )";
