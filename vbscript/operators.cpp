@@ -45,9 +45,6 @@ private:
     Value held_;
 };
 
-// The engine's longest string; a longer one is "Out of memory", not a crash.
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
-
 // Variant() and Byte(): both carry vbArray.
 bool isArrayType(Type t)
 {
