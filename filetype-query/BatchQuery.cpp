@@ -45,8 +45,8 @@ namespace {
 // not the user's.
 QString scriptFailure(const vbs::ScriptError &e, const QString &scriptPath, int headerLines)
 {
-    static const QString ownSource = vbs::ScriptError::runtime(0).source;
-    QString kind = e.kind == vbs::ScriptError::Kind::Compile ? u"VBScript compilation error"_s
+    const QString ownSource = vbs::runtimeErrorSource();
+    QString kind = e.kind == vbs::ScriptError::Kind::Compile ? vbs::compileErrorSource()
         : e.source.isEmpty() || e.source == ownSource        ? ownSource
                                                              : e.source;
     const QString text = scriptErrorText(e);

@@ -244,6 +244,7 @@ private:
     uint32_t rebindsAtBinding_ = 0;
     ValueStack stack_;
     Ptr<ErrObject> err_;
+    Ptr<HostLink> hostLink_; // for the objects scripts create
     int timeoutMs_ = 10000;
     uint64_t stepLimit_ = 0;
     uint32_t rebindsSeen_ = 0;

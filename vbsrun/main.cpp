@@ -73,11 +73,11 @@ void skipInterpreterLine(QString &source)
 QString errorText(const vbs::ScriptError &e, const QString &name)
 {
     // The engine's own errors carry the source it gives every runtime error.
-    static const QString ownSource = vbs::ScriptError::runtime(0).source;
+    const QString ownSource = vbs::runtimeErrorSource();
     QString kind;
     QString number;
     if (e.kind == vbs::ScriptError::Kind::Compile) {
-        kind = u"VBScript compilation error"_s;
+        kind = vbs::compileErrorSource();
     } else if (e.source.isEmpty() || e.source == ownSource) {
         kind = ownSource;
     } else {
@@ -153,8 +153,8 @@ int main(int argc, char **argv)
         engine.setHost(&host);
         engine.setTimeout(0);
         engine.addObject(u"WScript"_s,
-                         vbs::Ptr<vbs::Object>(new WScriptObject(path == u"-"_s ? QString() : path,
-                                                                 positional.mid(1))));
+                         vbs::Ptr<vbs::Object>(new WScriptObject(
+                             engine, path == u"-"_s ? QString() : path, positional.mid(1))));
         try {
             engine.addCode(source);
         } catch (const QuitRequest &q) {
