@@ -155,9 +155,7 @@ struct IfArm
 
 struct CaseItem
 {
-    Op isOp = Op::None; // Case Is > x
     Expr *lo = nullptr;
-    Expr *hi = nullptr; // lo To hi
 };
 
 struct CaseArm

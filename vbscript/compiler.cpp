@@ -117,13 +117,15 @@ private:
 
     void collectModule()
     {
-        auto define
-            = [&](const QString &name, const QString &spelling, Pending p, int line, int col) {
-                  if (pending_.contains(name))
-                      fail(err::NameRedefined, line, col);
-                  p.spelling = spelling;
-                  pending_.insert(name, p);
-              };
+        auto define = [&](const QString &name, const QString &spelling, Pending p, int line,
+                          int col) {
+            // A procedure defined again replaces the earlier one.
+            auto it = pending_.constFind(name);
+            if (it != pending_.constEnd() && !(it->kind == GKind::Proc && p.kind == GKind::Proc))
+                fail(err::NameRedefined, line, col);
+            p.spelling = spelling;
+            pending_.insert(name, p);
+        };
         for (Proc *p : u_.procs) {
             Pending d;
             d.kind = GKind::Proc;
@@ -272,9 +274,11 @@ private:
             case ProcKind::PropSet: place = &m.set; break;
             default: place = &m.method; break;
             }
-            bool clash = *place != nullptr || m.field >= 0
+            // Defined again, the later definition wins; a method and a property of one name,
+            // or either and a field, clash.
+            bool clash = m.field >= 0
                 || (p->kind == ProcKind::Sub || p->kind == ProcKind::Function
-                        ? existed
+                        ? existed && !m.method
                         : m.method != nullptr);
             if (clash)
                 fail(err::NameRedefined, p->line, p->col);
@@ -378,11 +382,8 @@ private:
         case SK::Select:
             expr(s->lhs, c);
             for (CaseArm &arm : s->cases) {
-                for (CaseItem &item : arm.items) {
+                for (CaseItem &item : arm.items)
                     expr(item.lo, c);
-                    if (item.hi)
-                        expr(item.hi, c);
-                }
                 block(arm.body, c);
             }
             break;
@@ -444,10 +445,9 @@ private:
             if (e->a) {
                 expr(e->a, c);
             } else {
-                if (c.withSlots.empty())
-                    fail(err::SyntaxError, e->line, e->col);
+                // Outside any With the reference compiles and fails when it runs (505).
                 Expr *w = u_.newExpr(EK::With, e->line, e->col);
-                w->slot = c.withSlots.back();
+                w->slot = c.withSlots.empty() ? -1 : c.withSlots.back();
                 e->a = w;
             }
             break;

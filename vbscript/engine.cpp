@@ -4,24 +4,6 @@
 
 namespace vbs {
 
-int Host::msgBox(const QString &prompt, int buttons, const QString &title)
-{
-    (void)prompt;
-    (void)buttons;
-    (void)title;
-    return 1; // vbOK
-}
-
-QString Host::inputBox(const QString &prompt, const QString &title, const QString &defaultText,
-                       bool &cancelled)
-{
-    (void)prompt;
-    (void)title;
-    (void)defaultText;
-    cancelled = true;
-    return QString();
-}
-
 Engine::Engine()
     : d_(std::make_unique<Interpreter>())
 { }

@@ -1,5 +1,5 @@
 #include "interpreter.h"
-
+#include "bytes.h"
 #include "error.h"
 #include "lexer.h"
 #include "objects/objects.h"
@@ -1290,8 +1290,7 @@ static void classifyCases(Stmt *s)
         }
         for (const CaseItem &item : arm.items) {
             const Expr *e = item.lo;
-            if (item.isOp != Op::None || item.hi
-                || !(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
+            if (!(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
                 return;
             const Type t = e->value.type();
             const uint8_t k = isInt(t) ? 1 : t == Type::String ? 2 : 3;
@@ -1340,25 +1339,7 @@ Flow Interpreter::execSelect(Stmt *s, Frame &f)
         for (CaseItem &item : arm.items) {
             Value tmp;
             const Value &lo = operand(item.lo, f, tmp);
-            if (item.isOp != Op::None) {
-                ops::Cmp c = ops::Cmp::Eq;
-                switch (item.isOp) {
-                case Op::Ne: c = ops::Cmp::Ne; break;
-                case Op::Lt: c = ops::Cmp::Lt; break;
-                case Op::Gt: c = ops::Cmp::Gt; break;
-                case Op::Le: c = ops::Cmp::Le; break;
-                case Op::Ge: c = ops::Cmp::Ge; break;
-                default: break;
-                }
-                match = compareTruth(c, v, s->lhs, lo, item.lo);
-            } else if (item.hi) {
-                const Value low = lo; // evaluating hi may change a variable read in place
-                Value hi = eval(item.hi, f);
-                match = compareTruth(ops::Cmp::Ge, v, s->lhs, low, item.lo)
-                    && compareTruth(ops::Cmp::Le, v, s->lhs, hi, item.hi);
-            } else {
-                match = compareTruth(ops::Cmp::Eq, v, s->lhs, lo, item.lo);
-            }
+            match = compareTruth(ops::Cmp::Eq, v, s->lhs, lo, item.lo);
             if (match)
                 break;
         }
@@ -1501,19 +1482,7 @@ void Interpreter::append(Stmt *s, Frame &f)
             return;
         }
     } // first goes: the text is unshared again
-    qsizetype total = slot->rawString().size();
-    for (Value &x : parts.span()) {
-        if (x.type() != Type::String && x.type() != Type::Null)
-            x = Value(x.toString());
-        if (x.type() == Type::String)
-            total += x.rawString().size();
-    }
-    if (total > kMaxStringLength)
-        raise(err::OutOfMemory);
-    QString &t = slot->mutableString();
-    for (Value &x : parts.span())
-        if (x.type() == Type::String)
-            t += x.rawString();
+    ops::appendInPlace(*slot, parts.span());
 }
 
 Flow Interpreter::execFor(Stmt *s, Frame &f)
@@ -1622,6 +1591,20 @@ Flow Interpreter::execForEach(Stmt *s, Frame &f)
         } unlock {a.get()};
         for (size_t i = 0; i < a->elems.size(); ++i) {
             assign(s->lhs, a->elems[i], a->elems[i].type() == Type::Object, f);
+            Flow r = execBlock(s->body, f);
+            if (r == Flow::ExitFor)
+                break;
+            if (r != Flow::Normal)
+                return r;
+            tick();
+        }
+        return Flow::Normal;
+    }
+    if (coll.type() == Type::Bytes) {
+        // Its elements, as Byte values; the array cannot change while the loop holds it.
+        const bytes::View all = bytes::viewOf(coll);
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            assign(s->lhs, Value::byte(all[i]), false, f);
             Flow r = execBlock(s->body, f);
             if (r == Flow::ExitFor)
                 break;
@@ -2155,6 +2138,8 @@ Value Interpreter::evMember(Interpreter &in, Expr *e, Frame &f)
 
 Value Interpreter::evWith(Interpreter &, Expr *e, Frame &f)
 {
+    if (e->slot < 0)
+        raise(err::InvalidReference); // .member outside any With
     return f.locals[e->slot].deref();
 }
 
@@ -2223,7 +2208,7 @@ Value Interpreter::evBinaryOp(Interpreter &in, Expr *e, Frame &f)
         if (pa->type() == Type::String && pb->type() == Type::String) {
             if (pa->rawString().size() + pb->rawString().size() > kMaxStringLength)
                 raise(err::OutOfMemory);
-            return Value(pa->rawString() + pb->rawString());
+            return ops::concatStrings(*pa, *pb);
         }
     } else if (isInt(pa->type()) && isInt(pb->type())) {
         const int64_t x = intOf(*pa), y = intOf(*pb);
@@ -2607,7 +2592,7 @@ Value Interpreter::applyBinary(Expr *e, const Value &a, const Value &b)
         case Op::Concat: {
             if (a.rawString().size() + b.rawString().size() > kMaxStringLength)
                 raise(err::OutOfMemory);
-            return Value(a.rawString() + b.rawString());
+            return ops::concatStrings(a, b);
         }
         case Op::Eq: return Value(a.rawString() == b.rawString());
         case Op::Ne: return Value(a.rawString() != b.rawString());

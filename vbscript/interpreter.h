@@ -5,7 +5,7 @@
 
 #include "ast.h"
 #include "compiler.h"
-#include "engine.h"
+#include "host.h"
 #include "library/builtins.h"
 #include "objects/dictionary.h"
 #include "objects/errobject.h"

@@ -3,6 +3,7 @@
 // operand classification.
 #include "operators.h"
 
+#include "bytes.h"
 #include "datetime.h"
 #include "error.h"
 #include "numbers.h"
@@ -72,6 +73,15 @@ struct Operands
         }
     }
 };
+
+// The engine's longest string; a longer one is "Out of memory", not a crash.
+constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
+
+// Variant() and Byte(): both carry vbArray.
+bool isArrayType(Type t)
+{
+    return (static_cast<uint16_t>(t) & 0x2000) != 0;
+}
 
 bool fitsInteger(int64_t v)
 {
@@ -231,7 +241,7 @@ Value arithmetic(Arith op, const Value &a0, const Value &b0)
     const Operand &a = ab.a, &b = ab.b;
     const Type ta = a.type(), tb = b.type();
     if (ta == Type::Null || tb == Type::Null) {
-        if (ta == Type::Array || tb == Type::Array || ta == Type::Error || tb == Type::Error)
+        if (isArrayType(ta) || isArrayType(tb) || ta == Type::Error || tb == Type::Error)
             raise(err::TypeMismatch);
         return Value::null();
     }
@@ -463,7 +473,7 @@ int compareValues(const Value &a, const Value &b, bool text)
     const Type ta = a.type(), tb = b.type();
     if (ta == Type::String && tb == Type::String)
         return stringCompare(a.rawString(), b.rawString(), text);
-    if (ta == Type::Array || tb == Type::Array || ta == Type::Error || tb == Type::Error)
+    if (isArrayType(ta) || isArrayType(tb) || ta == Type::Error || tb == Type::Error)
         raise(err::TypeMismatch);
     if (ta == Type::String || tb == Type::String) {
         const Type other = ta == Type::String ? tb : ta;
@@ -573,7 +583,7 @@ Value div(const Value &a0, const Value &b0)
     const Operand &a = ab.a, &b = ab.b;
     const Type ta = a.type(), tb = b.type();
     if (ta == Type::Null || tb == Type::Null) {
-        if (ta == Type::Array || tb == Type::Array || ta == Type::Error || tb == Type::Error)
+        if (isArrayType(ta) || isArrayType(tb) || ta == Type::Error || tb == Type::Error)
             raise(err::TypeMismatch);
         return Value::null();
     }
@@ -616,7 +626,7 @@ Value pow(const Value &a0, const Value &b0)
     const Operands ab(a0, b0);
     const Operand &a = ab.a, &b = ab.b;
     if (a.type() == Type::Null || b.type() == Type::Null) {
-        if (a.type() == Type::Array || b.type() == Type::Array)
+        if (isArrayType(a.type()) || isArrayType(b.type()))
             raise(err::TypeMismatch);
         return Value::null();
     }
@@ -658,25 +668,67 @@ Value neg(const Value &a0)
     }
 }
 
+Value concatStrings(const Value &a, const Value &b)
+{
+    if (a.rawStringData()->oddBytes || b.rawStringData()->oddBytes) [[unlikely]]
+        return bytes::concat(a, b);
+    QString s;
+    s.reserve(a.rawString().size() + b.rawString().size());
+    s += a.rawString();
+    s += b.rawString();
+    return Value(std::move(s));
+}
+
+void appendInPlace(Value &target, std::span<Value> parts)
+{
+    qsizetype total = target.rawString().size();
+    bool odd = target.rawStringData()->oddBytes;
+    for (Value &x : parts) {
+        if (x.type() == Type::Bytes)
+            x = bytes::asString(x);
+        else if (x.type() != Type::String && x.type() != Type::Null)
+            x = Value(x.toString());
+        if (x.type() == Type::String) {
+            total += x.rawString().size();
+            odd = odd || x.rawStringData()->oddBytes;
+        }
+    }
+    if (total > kMaxStringLength)
+        raise(err::OutOfMemory);
+    if (odd) [[unlikely]] {
+        StringData &d = target.mutableStringData();
+        for (Value &x : parts)
+            if (x.type() == Type::String)
+                bytes::append(d, bytes::viewOf(x));
+        return;
+    }
+    QString &t = target.mutableString();
+    for (Value &x : parts)
+        if (x.type() == Type::String)
+            t += x.rawString();
+}
+
 Value concat(const Value &a0, const Value &b0)
 {
     const Value &da = a0.deref(), &db = b0.deref();
-    if (da.type() == Type::String && db.type() == Type::String) {
-        QString s;
-        s.reserve(da.rawString().size() + db.rawString().size());
-        s += da.rawString();
-        s += db.rawString();
-        return Value(std::move(s));
-    }
+    if (da.type() == Type::String && db.type() == Type::String)
+        return concatStrings(da, db);
     const Operands ab(a0, b0);
     const Operand &a = ab.a, &b = ab.b;
     const bool na = a.type() == Type::Null, nb = b.type() == Type::Null;
     if (na && nb)
         return Value::null();
-    QString s = na ? QString() : a->toString();
-    if (!nb)
-        s += b->toString();
-    return Value(std::move(s));
+    // A Byte() joins as the byte string it holds.
+    auto text = [](const Value &v, bool null) {
+        if (null)
+            return Value(QString());
+        if (v.type() == Type::String)
+            return v;
+        if (v.type() == Type::Bytes)
+            return bytes::asString(v);
+        return Value(v.toString());
+    };
+    return concatStrings(text(*a, na), text(*b, nb));
 }
 
 Value notOp(const Value &a0)
@@ -737,7 +789,7 @@ Value compare(Cmp op, const Value &a0, const Value &b0)
     const Operands ab(a0, b0);
     const Operand &a = ab.a, &b = ab.b;
     if (a.type() == Type::Null || b.type() == Type::Null) {
-        if (a.type() == Type::Array || b.type() == Type::Array)
+        if (isArrayType(a.type()) || isArrayType(b.type()))
             raise(err::TypeMismatch);
         return Value::null();
     }

@@ -6,6 +6,8 @@
 
 #include "value.h"
 
+#include <span>
+
 namespace vbs::ops {
 
 Value add(const Value &a, const Value &b); // + (concatenates two strings)
@@ -17,6 +19,13 @@ Value mod(const Value &a, const Value &b);
 Value pow(const Value &a, const Value &b); // ^
 Value neg(const Value &a); // unary -
 Value concat(const Value &a, const Value &b); // & (Null & Null is Null)
+// a & b for two String values: the kernel of every concatenation, fast paths included, so
+// that byte strings of odd length join byte by byte.
+Value concatStrings(const Value &a, const Value &b);
+// target = target & parts(0) & parts(1) ..., in place: target is a String that will own its
+// text alone once shared copies are made; parts are plain values (no objects), Null adds
+// nothing. Every part is converted before the target changes.
+void appendInPlace(Value &target, std::span<Value> parts);
 
 Value notOp(const Value &a);
 Value andOp(const Value &a, const Value &b);

@@ -1,4 +1,5 @@
 // CStr CInt CLng CDbl CSng CBool CByte CCur CDate: the Value conversions, as functions.
+#include "vbscript/bytes.h"
 #include "vbscript/error.h"
 #include "vbscript/library/builtins.h"
 
@@ -8,7 +9,13 @@ namespace {
 
 Value cStr(Context &, std::span<const Value> args)
 {
-    return Value(args[0].toString());
+    // A byte string stays exactly what it is; a Byte() becomes the byte string it holds.
+    const Value &v = args[0].deref();
+    if (v.type() == Type::String)
+        return v;
+    if (v.type() == Type::Bytes)
+        return bytes::asString(v);
+    return Value(v.toString());
 }
 
 Value cInt(Context &, std::span<const Value> args)

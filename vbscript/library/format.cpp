@@ -3,6 +3,7 @@
 // Double), as the original's formatting does, not on the binary value.
 #include "vbscript/datetime.h"
 #include "vbscript/error.h"
+#include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 #include "vbscript/locale.h"
 #include "vbscript/numbers.h"
@@ -16,25 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace vbs {
 
+using namespace lib;
+
 namespace {
-
-bool given(std::span<const Value> args, size_t i)
-{
-    return i < args.size() && !args[i].isMissing();
-}
-
-Value plain(const Value &v)
-{
-    return v.isObject() ? v.defaultValue() : v;
-}
-
-int32_t number(const Value &arg)
-{
-    const Value v = plain(arg);
-    if (v.isNull())
-        raise(err::InvalidUseOfNull);
-    return v.toLong();
-}
 
 // A decimal number as digit strings, without sign.
 struct Decimal

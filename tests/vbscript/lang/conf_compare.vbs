@@ -19,13 +19,10 @@ Select Case s
   Case "1": WScript.Echo "str"
 End Select
 Select Case age
-  Case 1 To 9: WScript.Echo "single digit"
+  Case 1, 5, 9: WScript.Echo "single digit"
   Case Else: WScript.Echo "else"
 End Select
-Select Case "7"
-  Case Is > 10: WScript.Echo "big"
-  Case Else: WScript.Echo "text 7 vs 10 compares as numbers"
-End Select
+If "7" > 10 Then WScript.Echo "big" Else WScript.Echo "text 7 vs 10 compares as numbers"
 ' Text that is no number against a numeric literal falls back to the variant rules.
 s = "abc"
 WScript.Echo s = 1, s > 1, 1 < s

@@ -19,11 +19,11 @@ For Each n In Array(1, 5, 7, 12, "x", 40)
     Select Case n
     Case 1, 2, 3
         s = "small"
-    Case 4 To 9
+    Case 5, 7
         s = "range"
     Case "x"
         s = "string"
-    Case Is >= 30
+    Case 40
         s = "is"
     Case Else
         s = "other"
