@@ -214,7 +214,7 @@ class Runner:
 
 
 def source_of(directory, name, lang):
-    """The file a language runs for a workload; None when the workload has none for it."""
+    """The file a language runs for a workload."""
     if lang == "luajit":
         own = directory / f"{name}.luajit.lua"
         return own if own.is_file() else directory / f"{name}.lua"

@@ -21,7 +21,6 @@ constexpr int kMaxCallDepth = 20000;
 constexpr std::size_t kStackReserve = 384 * 1024;
 constexpr uint64_t kCheckEvery = 2048;
 constexpr int64_t kMaxArrayElements = int64_t(1) << 26;
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
 
 [[noreturn]] void raiseNamed(int number, const QString &name)
 {

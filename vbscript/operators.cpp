@@ -74,9 +74,6 @@ struct Operands
     }
 };
 
-// The engine's longest string; a longer one is "Out of memory", not a crash.
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
-
 // Variant() and Byte(): both carry vbArray.
 bool isArrayType(Type t)
 {

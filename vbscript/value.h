@@ -65,6 +65,8 @@ class Value;
 constexpr int32_t kParamNotFound = static_cast<int32_t>(0x80020004u);
 // Currency is stored scaled by this factor.
 constexpr int64_t kCurrencyScale = 10000;
+// The engine's longest string; building a longer one is "Out of memory", not a crash.
+constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
 
 class Value
 {

@@ -14,9 +14,6 @@
 
 namespace vbs::lib {
 
-// The engine's longest string; building a longer one is "Out of memory", not a crash.
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
-
 inline void ensureFits(qint64 length)
 {
     if (length > kMaxStringLength)
