@@ -67,8 +67,16 @@ public:
 
     void program(const CompileScope &scope)
     {
+        procScope_ = scope.outer != nullptr;
         collectModule();
         Ctx main = mainContext(scope);
+        // Declared in a procedure's scope, the names are locals of that call.
+        if (procScope_)
+            for (DimDecl &d : u_.main->dims)
+                if (!main.locals.contains(d.name)) {
+                    d.slot = main.numLocals++;
+                    main.locals.insert(d.name, d.slot);
+                }
         // Module-level consts are known before any code runs.
         block(u_.main->body, main);
         finishProc(u_.main, main);
@@ -104,9 +112,16 @@ private:
             c.locals = o->locals;
             c.numLocals = o->numLocals;
             c.cls = o->cls;
-            c.isMain = o->kind == ProcKind::Main && o->outerLocals == 0;
+            c.isMain = false;
             u_.main->outerLocals = o->numLocals;
             u_.main->cls = o->cls;
+            if (scope.dyn)
+                for (auto it = scope.dyn->index.cbegin(); it != scope.dyn->index.cend(); ++it)
+                    if (!c.locals.contains(it.key())) {
+                        const int slot = c.numLocals++;
+                        c.locals.insert(it.key(), slot);
+                        u_.main->dynSlots.emplace_back(slot, *it);
+                    }
             if (o->resultSlot >= 0) {
                 c.resultName = o->name; // the function's value, unless called
                 c.resultSlot = o->resultSlot;
@@ -139,6 +154,8 @@ private:
             define(c->name, c->spelling, d, c->line, 1);
         }
         for (DimDecl &dim : u_.main->dims) {
+            if (procScope_)
+                break;
             Pending d;
             d.kind = GKind::Var;
             define(dim.name, dim.spelling, d, dim.line, dim.col);
@@ -186,6 +203,8 @@ private:
         }
         // Fixed module arrays are created when the text starts running.
         for (DimDecl &dim : u_.main->dims) {
+            if (procScope_)
+                break;
             int i = g_.find(dim.name);
             if (dim.isArray && !dim.bounds.empty())
                 u_.main->arrayInits.emplace_back(i, dim.bounds);
@@ -633,6 +652,7 @@ private:
     QHash<QString, Pending> pending_;
     QHash<ClassDef *, QHash<QString, Value>> classConsts_;
     std::vector<Expr *> late_;
+    bool procScope_ = false; // Execute in a procedure: the text's Dims are locals
 };
 
 } // namespace

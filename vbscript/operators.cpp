@@ -330,9 +330,11 @@ IntOperand intOperand(const Value &v, bool logical)
     case Type::String:
         if (logical) {
             const QStringView s = QStringView(v.rawString()).trimmed();
-            if (s.compare(u"True", Qt::CaseInsensitive) == 0)
+            if (s.compare(u"True", Qt::CaseInsensitive) == 0
+                || s.compare(u"#TRUE#", Qt::CaseInsensitive) == 0)
                 return {-1, Type::Boolean};
-            if (s.compare(u"False", Qt::CaseInsensitive) == 0)
+            if (s.compare(u"False", Qt::CaseInsensitive) == 0
+                || s.compare(u"#FALSE#", Qt::CaseInsensitive) == 0)
                 return {0, Type::Boolean};
         }
         return {Value::real(stringNumber(v)).toLong(), Type::Long};
@@ -391,6 +393,26 @@ Value intArithmetic(IntOp op, const Value &a0, const Value &b0)
 
 enum class Logic { And, Or, Xor, Eqv, Imp };
 
+// The subtype a logical operator gives: Boolean, Byte and Integer keep theirs when both sides
+// share it, mixes of the three are Integer, and anything else, Empty too, is Long.
+Type logicalType(Type t)
+{
+    return t == Type::Boolean || t == Type::Byte || t == Type::Integer || t == Type::Null
+        ? t
+        : Type::Long;
+}
+
+Type logicalResultType(Type a, Type b)
+{
+    a = logicalType(a);
+    b = logicalType(b);
+    if (a == b)
+        return a;
+    if (a == Type::Long || b == Type::Long)
+        return Type::Long;
+    return Type::Integer;
+}
+
 int64_t logic(Logic op, int64_t x, int64_t y)
 {
     switch (op) {
@@ -425,7 +447,7 @@ Value logical(Logic op, const Value &a0, const Value &b0)
         if (nx && ny)
             return Value::null();
         const IntOperand &known = nx ? y : x;
-        const Type kt = known.type == Type::Empty ? Type::Integer : known.type;
+        const Type kt = logicalType(known.type);
         switch (op) {
         case Logic::And:
             if (known.value == 0)
@@ -444,7 +466,7 @@ Value logical(Logic op, const Value &a0, const Value &b0)
         default: return Value::null();
         }
     }
-    return intValue(logic(op, x.value, y.value), intResultType(x.type, y.type));
+    return intValue(logic(op, x.value, y.value), logicalResultType(x.type, y.type));
 }
 
 // -1, 0, 1 of two doubles.
@@ -735,11 +757,9 @@ Value notOp(const Value &a0)
         return Value(!d.rawBool());
     const Operand a(a0);
     const IntOperand x = intOperand(*a, true);
-    switch (x.type) {
-    case Type::Null: return Value::null();
-    case Type::Empty: return Value::integer(-1);
-    default: return intValue(~x.value, x.type);
-    }
+    if (x.type == Type::Null)
+        return Value::null();
+    return intValue(~x.value, logicalType(x.type));
 }
 
 Value andOp(const Value &a, const Value &b)
@@ -827,9 +847,14 @@ Value compareLiteral(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bo
         const int r = stringCompare(num.toString(), str.rawString(), false);
         c = ta == Type::String ? -r : r;
     } else {
-        // The string is read as a number (or a date, against a date).
-        const Value converted
-            = num.type() == Type::Date ? Value::date(str.toDate()) : Value::real(stringNumber(str));
+        // The string takes the literal's type; text that is not of it is a type mismatch.
+        Value converted;
+        if (num.type() == Type::Date)
+            converted = Value::date(str.toDate());
+        else if (num.type() == Type::Boolean)
+            converted = Value(str.toBool());
+        else
+            converted = Value::real(stringNumber(str));
         c = ta == Type::String ? compareValues(converted, num, false)
                                : compareValues(num, converted, false);
     }

@@ -39,7 +39,8 @@ enum class Cmp : uint8_t { Eq, Ne, Lt, Gt, Le, Ge };
 Value compare(Cmp op, const Value &a, const Value &b);
 // compare() where either side may be a literal constant of the source text ("hard"). Between
 // a string and a number, a soft side takes the type of a hard one (x = "5" compares x's text
-// when x holds a number), two hard sides compare as numbers, two soft ones as compare() does.
+// when x holds a number; s = 5 reads s as a number, and text that is none is a type
+// mismatch), two hard sides compare in the number's type, two soft ones as compare() does.
 Value compareLiteral(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral);
 // Three-way comparison with the operators' rules: -1, 0 or 1. Null on either side throws
 // 94. textCompare compares strings case-insensitively (StrComp, Select Case never uses it).

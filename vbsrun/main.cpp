@@ -35,7 +35,8 @@ int main(int argc, char **argv)
         vbs::Engine engine;
         engine.setHost(&host);
         engine.setTimeout(0);
-        engine.addObject(u"WScript"_s, vbs::Ptr<vbs::Object>(new WScriptObject(path, argl.mid(2))));
+        engine.addObject(u"WScript"_s,
+                         vbs::Ptr<vbs::Object>(new WScriptObject(engine, path, argl.mid(2))));
         try {
             engine.addCode(source);
         } catch (const QuitRequest &q) {

@@ -55,14 +55,27 @@ Value fnArray(Context &, std::span<const Value> args)
     return fromList(std::vector<Value>(args.begin(), args.end()));
 }
 
+// LBound and UBound reach an array through an object's default member: Nothing is 91, an
+// object without one 438, and one whose default value is no array 450.
 ArrayData::Bound boundArg(std::span<const Value> args)
 {
-    if (args[0].isByteArray()) {
+    const Value &v = args[0].deref();
+    Value held;
+    if (v.type() == Type::Object) {
+        if (!v.rawObject())
+            raise(err::ObjectVariableNotSet);
+        Ptr<Object> keep(v.rawObject());
+        held = keep->invoke(kDefaultMember, CallKind::Get, {});
+        if (!held.isArray() && !held.isByteArray())
+            raise(err::WrongArgCount);
+    }
+    const Value &target = v.type() == Type::Object ? held : v;
+    if (target.isByteArray()) {
         if (given(args, 1) && number(args[1]) != 1)
             raise(err::SubscriptOutOfRange);
-        return {0, static_cast<int32_t>(bytes::viewOf(args[0]).size())};
+        return {0, static_cast<int32_t>(bytes::viewOf(target).size())};
     }
-    const ArrayData &a = arrayArg(args[0]);
+    const ArrayData &a = arrayArg(target);
     const int32_t dim = given(args, 1) ? number(args[1]) : 1;
     if (dim < 1 || dim > a.rank())
         raise(err::SubscriptOutOfRange);
@@ -76,20 +89,18 @@ Value fnLBound(Context &, std::span<const Value> args)
 
 Value fnUBound(Context &, std::span<const Value> args)
 {
-    const ArrayData::Bound &b = boundArg(args);
+    const ArrayData::Bound b = boundArg(args);
     return Value::longValue(b.lower + b.count - 1);
 }
 
 Value fnJoin(Context &, std::span<const Value> args)
 {
+    if (args[0].isNull())
+        raise(err::InvalidUseOfNull);
     const ArrayData &a = vectorArg(args[0]);
     QString delimiter = QStringLiteral(" ");
-    if (given(args, 1)) {
-        const Value d = plain(args[1]);
-        if (d.isNull())
-            return Value::null();
-        delimiter = d.toString();
-    }
+    if (given(args, 1))
+        delimiter = text(args[1]);
     QString out;
     for (size_t i = 0; i < a.elems.size(); ++i) {
         const QString e = elementText(a.elems[i]);

@@ -331,19 +331,16 @@ Value fnTimeSerial(Context &, std::span<const Value> args)
     return dateFromSeconds(static_cast<int64_t>(secs));
 }
 
+// DateValue and TimeValue take no Null: toDate() raises 94 for it.
 Value fnDateValue(Context &, std::span<const Value> args)
 {
     const Value v = plain(args[0]);
-    if (v.isNull())
-        return Value::null();
     return dateResult(std::floor(toLinear(serialOf(v))));
 }
 
 Value fnTimeValue(Context &, std::span<const Value> args)
 {
     const Value v = plain(args[0]);
-    if (v.isNull())
-        return Value::null();
     const int64_t secs = linearSeconds(toLinear(serialOf(v)));
     return dateFromSeconds(secs - floorDiv(secs, 86400) * 86400);
 }

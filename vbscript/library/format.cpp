@@ -149,11 +149,12 @@ Options optionsOf(std::span<const Value> args, int defaultDigits, bool defaultPa
     return o;
 }
 
+// The format functions take no Null: it is a type mismatch for them, not 94.
 Value numericArg(const Value &arg)
 {
     const Value v = plain(arg);
     if (v.isNull())
-        raise(err::InvalidUseOfNull);
+        raise(err::TypeMismatch);
     if (v.isString()) {
         double d = 0;
         if (!numbers::parse(v.rawString(), d))
@@ -269,7 +270,7 @@ Value fnFormatDateTime(Context &, std::span<const Value> args)
 {
     const Value v = plain(args[0]);
     if (v.isNull())
-        raise(err::InvalidUseOfNull);
+        raise(err::TypeMismatch);
     const double serial = v.toDate();
     const int32_t format = given(args, 1) ? number(args[1]) : 0;
     const RegionalSettings &rs = currentSettings();

@@ -223,6 +223,8 @@ Value fnRound(Context &, std::span<const Value> args)
         if (digits < 0)
             raise(err::IllegalCall);
     }
+    if (args[0].deref().type() == Type::Boolean)
+        return args[0].deref(); // a Boolean is already whole, and stays a Boolean
     const Value v = numeric(args[0]);
     switch (v.type()) {
     case Type::Single:

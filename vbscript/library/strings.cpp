@@ -1,7 +1,8 @@
 // String functions. Positions are 1-based and count UTF-16 code units, as the original's
 // wide strings do; the B functions (LenB, MidB, InStrB, ...) work on the UTF-16LE bytes.
-// A Null string argument gives Null where the language does so; a Null position, length or
-// compare argument is "Invalid use of Null" (94).
+// A Null string argument gives Null where the language does so (Len, Left, LCase, InStr, ...);
+// elsewhere (Mid, InStrRev, Replace, Escape, ...) and as a position, length or compare
+// argument it is "Invalid use of Null" (94).
 #include "vbscript/bytes.h"
 #include "vbscript/codepage.h"
 #include "vbscript/error.h"
@@ -298,8 +299,6 @@ Value fnInStrRev(Context &, std::span<const Value> args)
     const bool text = textCompare(args, 3);
     const Plain a(args[0]);
     const Plain b(args[1]);
-    if (a->isNull() || b->isNull())
-        return Value::null();
     const Text t1(*a);
     const Text t2(*b);
     if (t1->isEmpty())
@@ -497,8 +496,6 @@ Value midOf(std::span<const Value> args)
         raise(err::IllegalCall);
     const int32_t len = given(args, 2) ? lengthArg(args[2]) : -1;
     const Plain v(args[0]);
-    if (v->isNull())
-        return Value::null();
     const Text s(*v);
     const qsizetype from = start - 1;
     if (from >= s->size())
@@ -515,7 +512,7 @@ Value fnMidB(Context &, std::span<const Value> args)
     const int32_t len = given(args, 2) ? lengthArg(args[2]) : -1;
     const Plain v(args[0]);
     if (v->isNull())
-        return Value::null();
+        raise(err::InvalidUseOfNull);
     const ByteText b(*v);
     if (start > b->size())
         return Value(QString());
@@ -540,10 +537,8 @@ Value fnReplace(Context &, std::span<const Value> args)
             raise(err::IllegalCall);
     }
     const bool text = textCompare(args, 5);
-    if (e->isNull())
+    if (e->isNull() || f->isNull() || r->isNull())
         raise(err::InvalidUseOfNull);
-    if (f->isNull() || r->isNull())
-        return Value::null();
     const Text s(*e);
     if (start > s->size())
         return Value(QString());
@@ -733,12 +728,14 @@ QString unescape(const QString &s)
 
 Value fnEscape(Context &, std::span<const Value> args)
 {
-    return nullOr(args[0], escape);
+    const Plain v(args[0]);
+    return Value(escape(*Text(*v)));
 }
 
 Value fnUnescape(Context &, std::span<const Value> args)
 {
-    return nullOr(args[0], unescape);
+    const Plain v(args[0]);
+    return Value(unescape(*Text(*v)));
 }
 
 constexpr Builtin kStrings[] = {
