@@ -28,8 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int32_t kBadFileNameOrNumber = 52;
-
 // Attribute bits as the language names them.
 constexpr int kReadOnly = 1;
 constexpr int kHidden = 2;
@@ -314,7 +312,7 @@ protected:
             return {};
         }
         if (closed_)
-            raise(kBadFileNameOrNumber, u"Bad file name or number"_s);
+            raise(err::BadFileNameOrNumber);
         switch (id) {
         case SRead: {
             const int32_t n = args[0].toLong();
