@@ -47,6 +47,7 @@ ReDim a(5)
 WScript.Echo "redim fixed", Err.Number, Err.Description
 Err.Clear
 Sub ReplaceFixed
+    On Error Resume Next
     Dim inner(2)
     inner = Array(1)
     WScript.Echo "replace a fixed local", Err.Number, UBound(inner)
