@@ -590,19 +590,20 @@ private:
     {
         Expr *c = u_->newExpr(EK::Call, callee->line, callee->col);
         c->a = callee;
+        // "f , 2," leaves out the first and the last of three arguments.
         while (true) {
             if (at(Tok::Comma)) {
                 c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
                 next();
-                if (atEndOfStatement())
-                    c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
-                continue;
+            } else {
+                c->args.push_back(parseExpr());
+                if (!accept(Tok::Comma))
+                    break;
             }
-            c->args.push_back(parseExpr());
-            if (!accept(Tok::Comma))
-                break;
-            if (atEndOfStatement())
+            if (atEndOfStatement()) {
                 c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
+                break;
+            }
         }
         return c;
     }
