@@ -40,6 +40,11 @@ void Engine::addObject(const QString &name, Ptr<Object> object)
     d_->addObject(name, std::move(object));
 }
 
+Ptr<Object> Engine::createObject(const QString &progId)
+{
+    return d_->createObject(progId);
+}
+
 void Engine::addCode(const QString &code)
 {
     d_->addCode(code);

@@ -201,7 +201,7 @@ private:
     Value *varSlot(Expr *ident, Frame &f, bool write);
     void assign(Expr *lhs, Value v, bool isSet, Frame &f);
     void assignIndexed(Value &target, std::span<Value> subs, Value v, bool isSet);
-    Value &elementPlace(Expr *e, Frame &f, Value &holder);
+    Value &elementPlace(Expr *e, Frame &f, Value &holder, std::span<Value> last);
     void reDim(Stmt *s, Frame &f);
     void erase(Expr *e, Frame &f);
     Flow execFor(Stmt *s, Frame &f);
@@ -226,6 +226,7 @@ private:
     std::vector<std::shared_ptr<Unit>> units_;
     ValueStack stack_;
     Ptr<ErrObject> err_;
+    Ptr<HostLink> hostLink_; // for the objects scripts create
     int timeoutMs_ = 10000;
     uint64_t stepLimit_ = 0;
     uint32_t rebindsSeen_ = 0;
