@@ -1957,17 +1957,23 @@ void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
         copy->elems = v.rawArray()->elems;
         v = Value::array(copy);
     }
+    // A fixed array variable cannot be replaced, wherever it was declared.
+    auto replace = [](Value &t, Value &&v) {
+        if (t.isArray() && t.rawArray()->fixed)
+            raise(err::ArrayLocked);
+        t = std::move(v);
+    };
     switch (lhs->kind) {
     case EK::Ident:
         switch (lhs->res) {
-        case Res::Local: f.locals[lhs->slot].deref() = std::move(v); return;
-        case Res::Field: f.me->fields[static_cast<size_t>(lhs->slot)] = std::move(v); return;
+        case Res::Local: replace(f.locals[lhs->slot].deref(), std::move(v)); return;
+        case Res::Field:
+            replace(f.me->fields[static_cast<size_t>(lhs->slot)], std::move(v));
+            return;
         case Res::Global: {
             Global &g = globalOf(lhs);
             if (g.kind == GKind::Var) {
-                if (g.value.isArray() && g.value.rawArray()->fixed)
-                    raise(err::ArrayLocked);
-                g.value = std::move(v);
+                replace(g.value, std::move(v));
                 return;
             }
             if (g.kind == GKind::Undeclared) {
