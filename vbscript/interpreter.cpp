@@ -435,42 +435,26 @@ Interpreter::Interpreter()
 
 Interpreter::~Interpreter()
 {
-    releaseValues(true);
-}
-
-void Interpreter::releaseValues(bool final)
-{
     // Release every script value while the interpreter can still run Class_Terminate; the
-    // host's objects go last, so a terminator can still use them. Constants hold no objects
-    // and stay while the module does.
-    for (Global &g : globals_.table)
-        if (g.kind != GKind::Object && (final || g.kind != GKind::Const))
-            g.value = Value();
-    // Dictionaries still alive hold themselves (or are held from outside): empty them.
-    {
-        std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
-        for (auto &d : left)
-            d->dropReferences();
-    }
-    if (!final) {
-        releaseScriptObjects();
-        return;
-    }
-    for (Dictionary *d : dictionaries_)
-        d->untrack();
-    dictionaries_.clear();
-    for (Global &g : globals_.table)
-        g.value = Value();
+    // host's objects go last, so a terminator can still use them.
+    releaseValues(false);
+    releaseValues(true);
     for (auto &u : units_)
         for (ClassDef *c : u->classes)
             c->interp = nullptr;
+    // No script code runs from here on, so emptying makes no new dictionaries.
+    dropDictionaries();
+    for (Dictionary *d : dictionaries_)
+        d->untrack();
+    dictionaries_.clear();
     releaseScriptObjects();
+    hostLink_->host = nullptr;
 }
 
+// Objects still alive hold each other in cycles (or are held from outside): empty their
+// fields so the cycles come apart and whatever they hold is released.
 void Interpreter::releaseScriptObjects()
 {
-    // Objects still alive hold each other in cycles (or are held from outside): empty their
-    // fields so the cycles come apart and whatever they hold is released.
     while (live_) {
         std::vector<Ptr<ScriptObject>> all;
         for (ScriptObject *o = live_; o; o = o->nextLive)
@@ -494,7 +478,32 @@ void Interpreter::releaseScriptObjects()
             live_ = nullptr;
         }
     }
-    hostLink_->host = nullptr;
+}
+
+// Dictionaries still alive hold themselves (or are held from outside): empties them.
+void Interpreter::dropDictionaries()
+{
+    std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
+    for (auto &d : left)
+        d->dropReferences();
+}
+
+// Clears the module's variables (with the host's objects: every global; with constants:
+// theirs too) and empties the dictionaries. A Class_Terminate that runs meanwhile may make new
+// values, and new dictionaries that hold themselves: rounds repeat until one makes no
+// dictionary.
+void Interpreter::releaseValues(bool hostObjects, bool constants)
+{
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds; ++round) {
+        const uint64_t made = dictionariesMade_;
+        for (Global &g : globals_.table)
+            if ((hostObjects || g.kind != GKind::Object) && (constants || g.kind != GKind::Const))
+                g.value = Value();
+        dropDictionaries();
+        if (dictionariesMade_ == made)
+            return;
+    }
 }
 
 // Handlers chosen on first use may rely on how names were bound then (a local's slot read
@@ -511,6 +520,19 @@ void Interpreter::rebound()
             e.condFn = &condFirst;
         });
         u->stmts.forEach([](Stmt &st) { st.execFn = &execFirst; });
+    }
+}
+
+// The last running frame of p has returned: the implicit locals it kept bind to the module
+// names defined meanwhile.
+void Interpreter::bindWaitingLocals(Proc *p) noexcept
+{
+    p->lateBindPending = false;
+    try {
+        bindLateLocals(globals_);
+        rebound();
+    } catch (...) {
+        // Out of memory: the uses stay locals, as they were while the frame ran.
     }
 }
 
@@ -550,8 +572,10 @@ Ptr<Object> Interpreter::createObject(const QString &progId)
     Ptr<Object> o = createObjectByProgId(progId, hostLink_);
     if (!o)
         raiseNamed(err::CantCreateObject, progId);
-    if (auto *d = dynamic_cast<Dictionary *>(o.get()))
+    if (auto *d = dynamic_cast<Dictionary *>(o.get())) {
         d->track(&dictionaries_);
+        ++dictionariesMade_;
+    }
     return o;
 }
 
@@ -633,7 +657,9 @@ bool Interpreter::restart()
     }
     Operation op(*this);
     try {
-        releaseValues(false);
+        // As when an engine ends, but the module's constants and the host's objects stay.
+        releaseValues(false, false);
+        releaseScriptObjects();
         for (size_t i = 0; i < bindings_.size(); ++i)
             globals_.table[i].kind = bindings_[i].kind;
         err_ = Ptr<ErrObject>(new ErrObject);
@@ -709,10 +735,11 @@ Value Interpreter::newArray(const std::vector<int32_t> &bounds)
     for (int32_t ub : bounds) {
         if (ub < 0)
             raise(err::SubscriptOutOfRange);
-        a->bounds.push_back({0, ub + 1});
-        total *= int64_t(ub) + 1;
+        const int64_t count = int64_t(ub) + 1; // 2147483647 + 1 leaves int32_t
+        total *= count;
         if (total > kMaxArrayElements)
             raise(err::OutOfMemory);
+        a->bounds.push_back({0, static_cast<int32_t>(count)});
     }
     a->elems.resize(static_cast<size_t>(total));
     a->fixed = true;
@@ -807,14 +834,25 @@ VBS_INLINE Value Interpreter::runFrame(Proc *p, ScriptObject *me, Value *L)
     enterCall();
     struct Depth
     {
-        int &d;
-        explicit Depth(int &x)
-            : d(x)
+        Interpreter &in;
+        Proc *p;
+        Proc::Running running;
+        Depth(Interpreter &i, Proc *proc, const Value *locals)
+            : in(i)
+            , p(proc)
+            , running {locals, proc->running}
         {
-            ++d;
+            ++in.depth_;
+            p->running = &running;
         }
-        ~Depth() { --d; }
-    } depth(depth_);
+        ~Depth()
+        {
+            --in.depth_;
+            p->running = running.next;
+            if (!p->running && p->lateBindPending) [[unlikely]]
+                in.bindWaitingLocals(p);
+        }
+    } depth(*this, p, L);
     // The object stays alive while its method runs, whatever the method releases.
     Ptr<Object> keepMe(me);
     if (p->hasArrays)
@@ -841,6 +879,8 @@ Value Interpreter::invokeScript(ScriptObject *o, int id, CallKind kind, std::spa
     if (!m.isPublic && !allowPrivate)
         raiseNamed(err::NoSuchMember, m.spelling);
     if (m.field >= 0) {
+        // Subscripts may run script code that drops the object's last other reference.
+        Ptr<Object> keep(args.empty() ? nullptr : o);
         Value &fv = o->fields[static_cast<size_t>(m.field)];
         if (kind == CallKind::Get || kind == CallKind::Call) {
             if (args.empty())
@@ -1078,6 +1118,10 @@ static bool localIntTree(const Expr *e, int level)
 {
     if (level > 16)
         return false;
+    // Brackets around the whole value add no operator: (t) or (7) is no tree.
+    if (level == 0)
+        while (e->kind == EK::Paren)
+            e = e->a;
     switch (e->kind) {
     case EK::Paren: return localIntTree(e->a, level + 1);
     case EK::Binary:
@@ -1127,7 +1171,9 @@ static IntStep::Mode flattenIntTree(const Expr *e, std::vector<IntStep> &out, in
 // local holds another type, a divisor is 0 or a result leaves Long.
 static bool runIntProg(const std::vector<IntStep> &prog, const Frame &f, int64_t &out, bool &small)
 {
-    // localIntTree() bounds the depth at 17 levels.
+    // localIntTree() bounds the depth at 17 levels and puts an operator at the root.
+    if (prog.empty()) [[unlikely]]
+        return false;
     int64_t v[20];
     bool sm[20];
     int sp = 0;
@@ -1734,6 +1780,22 @@ Flow Interpreter::execForEach(Stmt *s, Frame &f)
     return Flow::Normal;
 }
 
+// Converts object subscripts to numbers. Their default members are script code that may
+// change or free the arrays being indexed, so this comes before any array is touched; true
+// when it ran any.
+static bool numericSubscripts(std::span<Value> subs)
+{
+    bool ran = false;
+    for (Value &s : subs) {
+        if (s.deref().type() == Type::Object) {
+            s = Value::longValue(s.toLong());
+            ran = true;
+        }
+    }
+    return ran;
+}
+
+// The subscripts are no objects (numericSubscripts() ran): nothing here runs script code.
 int64_t Interpreter::elementIndex(const ArrayData &a, std::span<Value> args)
 {
     // Dim a() has no dimensions, so a() names no element either.
@@ -1746,6 +1808,8 @@ int64_t Interpreter::elementIndex(const ArrayData &a, std::span<Value> args)
             return v.rawLong();
         if (v.isMissing())
             raise(err::SubscriptOutOfRange);
+        if (v.type() == Type::Object) [[unlikely]]
+            raise(err::TypeMismatch);
         return v.toLong();
     };
     if (args.size() == 1) {
@@ -1778,10 +1842,11 @@ void Interpreter::reDim(Stmt *s, Frame &f)
             int32_t ub = eval(b, f).toLong();
             if (ub < -1)
                 raise(err::SubscriptOutOfRange);
-            bounds.push_back({0, ub + 1});
-            total *= int64_t(ub) + 1;
+            const int64_t count = int64_t(ub) + 1; // 2147483647 + 1 leaves int32_t
+            total *= count;
             if (total > kMaxArrayElements)
                 raise(err::OutOfMemory);
+            bounds.push_back({0, static_cast<int32_t>(count)});
         }
         Value *slot = varSlot(item.target, f, true);
         if (!slot)
@@ -1797,9 +1862,7 @@ void Interpreter::reDim(Stmt *s, Frame &f)
                 for (size_t d = 0; d + 1 < bounds.size(); ++d)
                     if (old->bounds[d].count != bounds[d].count)
                         raise(err::SubscriptOutOfRange);
-                ArrayData &a = t.mutableArray();
-                a.bounds = bounds;
-                a.elems.resize(static_cast<size_t>(total), a.strings ? Value(QString()) : Value());
+                t.mutableArray().reshape(std::move(bounds), static_cast<size_t>(total));
                 continue;
             }
         }
@@ -1819,9 +1882,7 @@ void Interpreter::erase(Expr *e, Frame &f)
     if (a->locks > 0)
         raise(err::ArrayLocked);
     if (a->fixed) {
-        ArrayData &m = slot->mutableArray();
-        for (Value &v : m.elems)
-            v = Value();
+        slot->mutableArray().clearElements();
         return;
     }
     *slot = Value::array(Ptr<ArrayData>(new ArrayData));
@@ -1857,14 +1918,21 @@ void Interpreter::assignIndexed(Value &target, std::span<Value> subs, Value v, b
 {
     Value &t = target.deref();
     if (t.type() == Type::Array) {
-        ArrayData &a = t.mutableArray();
-        int64_t i = elementIndex(a, subs);
-        if (a.strings && v.type() != Type::String) {
+        // Conversions first: they may run script code that changes the target. `target` is
+        // a variable or a place elementPlace() found with these subscripts already numbers.
+        if (numericSubscripts(subs))
+            return assignIndexed(target, subs, std::move(v), isSet);
+        if (t.rawArray()->strings && v.type() != Type::String) {
             // An element of a String array takes the value as text.
             if (isSet || v.type() == Type::Null)
                 raise(err::TypeMismatch);
+            const bool ranScript = v.type() == Type::Object;
             v = Value(v.toString());
+            if (ranScript)
+                return assignIndexed(target, subs, std::move(v), isSet);
         }
+        ArrayData &a = t.mutableArray();
+        const int64_t i = elementIndex(a, subs);
         a.elems[static_cast<size_t>(i)] = std::move(v);
         return;
     }
@@ -1882,8 +1950,10 @@ void Interpreter::assignIndexed(Value &target, std::span<Value> subs, Value v, b
 
 // a(i)(j)...: the element itself while every level is an array held in a variable, so that
 // a(1)(0) = 5 changes the array stored in a(1); otherwise (a function's or a property's
-// result) its value, in holder.
-Value &Interpreter::elementPlace(Expr *e, Frame &f, Value &holder)
+// result) its value, in holder. `last` are the subscripts the caller will apply to the place:
+// made numbers here too when the place is an array, so that no script code runs between
+// finding the place and using it.
+Value &Interpreter::elementPlace(Expr *e, Frame &f, Value &holder, std::span<Value> last)
 {
     std::vector<Expr *> levels; // outermost first
     Expr *base = e;
@@ -1901,18 +1971,32 @@ Value &Interpreter::elementPlace(Expr *e, Frame &f, Value &holder)
         evalArgs(levels[k]->args, f, a, false);
         subs[k].assign(a.span().begin(), a.span().end());
     }
-    Value *cur = root;
-    for (size_t k = levels.size(); k-- > 0;) {
-        if (cur->isArray()) {
-            ArrayData &arr = cur->mutableArray();
-            cur = &arr.elems[static_cast<size_t>(elementIndex(arr, subs[k]))];
-        } else {
-            holder
-                = applyArgs(*cur, subs[k], CallKind::Get, k + 1 == levels.size() ? base : nullptr);
-            cur = &holder;
+    // A subscript's default member may change the variable's arrays under a place found in
+    // them: the walk starts again from the variable. Below a level that was a value (in
+    // holder) nothing else reaches the arrays, and the walk goes on.
+    for (;;) {
+        Value *cur = root;
+        bool inHolder = false, again = false;
+        for (size_t k = levels.size(); k-- > 0;) {
+            if (cur->isArray()) {
+                if (numericSubscripts(subs[k]) && !inHolder) {
+                    again = true;
+                    break;
+                }
+                ArrayData &arr = cur->mutableArray();
+                cur = &arr.elems[static_cast<size_t>(elementIndex(arr, subs[k]))];
+            } else {
+                holder = applyArgs(*cur, subs[k], CallKind::Get,
+                                   k + 1 == levels.size() ? base : nullptr);
+                cur = &holder;
+                inHolder = true;
+            }
         }
+        if (!again && cur->isArray() && numericSubscripts(last) && !inHolder)
+            again = true;
+        if (!again)
+            return *cur;
     }
-    return *cur;
 }
 
 void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
@@ -1924,17 +2008,23 @@ void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
         copy->elems = v.rawArray()->elems;
         v = Value::array(copy);
     }
+    // A fixed array variable cannot be replaced, wherever it was declared.
+    auto replace = [](Value &t, Value &&v) {
+        if (t.isArray() && t.rawArray()->fixed)
+            raise(err::ArrayLocked);
+        t = std::move(v);
+    };
     switch (lhs->kind) {
     case EK::Ident:
         switch (lhs->res) {
-        case Res::Local: f.locals[lhs->slot].deref() = std::move(v); return;
-        case Res::Field: f.me->fields[static_cast<size_t>(lhs->slot)] = std::move(v); return;
+        case Res::Local: replace(f.locals[lhs->slot].deref(), std::move(v)); return;
+        case Res::Field:
+            replace(f.me->fields[static_cast<size_t>(lhs->slot)], std::move(v));
+            return;
         case Res::Global: {
             Global &g = globalOf(lhs);
             if (g.kind == GKind::Var) {
-                if (g.value.isArray() && g.value.rawArray()->fixed)
-                    raise(err::ArrayLocked);
-                g.value = std::move(v);
+                replace(g.value, std::move(v));
                 return;
             }
             if (g.kind == GKind::Undeclared) {
@@ -2031,7 +2121,8 @@ void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
             return;
         }
         Value holder;
-        assignIndexed(elementPlace(callee, f, holder), args.span(), std::move(v), isSet);
+        assignIndexed(elementPlace(callee, f, holder, args.span()), args.span(), std::move(v),
+                      isSet);
         return;
     }
     default: raise(err::IllegalAssignment);
@@ -2057,6 +2148,10 @@ void Interpreter::evalArgs(const std::vector<Expr *> &src, Frame &f, Args &out, 
                 if (slot && slot->isArray()) {
                     Args subs;
                     evalArgs(a->args, f, subs, false);
+                    // The subscripts may have run script code that changed the variable.
+                    numericSubscripts(subs.span());
+                    if (!slot->isArray())
+                        raiseNamed(err::TypeMismatch, a->a->spelling);
                     ArrayData &arr = slot->mutableArray();
                     int64_t idx = elementIndex(arr, subs.span());
                     ++arr.locks;
@@ -2732,12 +2827,20 @@ Value Interpreter::applyArgs(const Value &target, std::span<Value> args, CallKin
 {
     const Value &t = target.deref();
     if (t.type() == Type::Array) {
+        // `target` is a variable, a field of an object kept alive, or a copy: it outlives
+        // script code the subscripts run, but may hold something else afterwards.
+        if (numericSubscripts(args))
+            return applyArgs(target, args, kind, where);
         const ArrayData *a = t.rawArray();
         return a->elems[static_cast<size_t>(elementIndex(*a, args))];
     }
     if (t.type() == Type::Object) {
         if (!t.rawObject())
             raise(err::ObjectVariableNotSet);
+        // A default member without parameters passes the arguments on to the object it
+        // returns, which may be itself: that chain runs in no frame of its own.
+        if (stackSpaceLeft() < kStackReserve)
+            raise(err::OutOfStackSpace);
         Ptr<Object> keep(t.rawObject());
         return keep->invoke(kDefaultMember, kind, args);
     }
@@ -2776,6 +2879,9 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
             args.p[0] = *sub;
             if (local && !slot->isArray() && slot->type() != Type::Object)
                 raiseNamed(err::TypeMismatch, callee->spelling);
+            // An array is indexed as the variable holds it once the subscript is a number.
+            if (slot->isArray())
+                return applyArgs(*slot, args.span(), kind, callee);
             Value t = *slot;
             return applyArgs(t, args.span(), kind, callee);
         }
@@ -2999,17 +3105,8 @@ Value Interpreter::newObject(Expr *e)
         if (live_)
             live_->prevLive = o.get();
         live_ = o.get();
-        for (auto &[slot, bounds] : cls->arrayInits) {
-            Ptr<ArrayData> a(new ArrayData);
-            int64_t total = 1;
-            for (int32_t ub : bounds) {
-                a->bounds.push_back({0, ub + 1});
-                total *= int64_t(ub) + 1;
-            }
-            a->elems.resize(static_cast<size_t>(total));
-            a->fixed = true;
-            o->fields[static_cast<size_t>(slot)] = Value::array(a);
-        }
+        for (auto &[slot, bounds] : cls->arrayInits)
+            o->fields[static_cast<size_t>(slot)] = newArray(bounds);
         for (int slot : cls->dynArrayInits)
             o->fields[static_cast<size_t>(slot)] = Value::array(Ptr<ArrayData>(new ArrayData));
         if (cls->init)

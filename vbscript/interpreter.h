@@ -135,13 +135,14 @@ private:
     Flow resumeInBody(ScriptError &e, Stmt *s, Frame &f, const Block &body, bool loop);
     bool resumedCondition(Expr *cond, Stmt *s, Frame &f, bool onError);
     Value runUnit(const std::shared_ptr<Unit> &u, Frame *caller);
-    // Every script value released, as when the interpreter ends; final: the classes and the
-    // objects still held from outside are cut loose from it for good.
-    void releaseValues(bool final);
+    // Breaks the cycles of script objects still alive; those held from outside are cut loose.
     void releaseScriptObjects();
     void keepForRestart(const std::shared_ptr<Unit> &unit);
     void retain(const std::shared_ptr<Unit> &u);
     void rebound();
+    void dropDictionaries();
+    void releaseValues(bool hostObjects, bool constants = true);
+    void bindWaitingLocals(Proc *p) noexcept;
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);
     static Value newArray(const std::vector<int32_t> &bounds);
@@ -207,7 +208,7 @@ private:
     Value *varSlot(Expr *ident, Frame &f, bool write);
     void assign(Expr *lhs, Value v, bool isSet, Frame &f);
     void assignIndexed(Value &target, std::span<Value> subs, Value v, bool isSet);
-    Value &elementPlace(Expr *e, Frame &f, Value &holder);
+    Value &elementPlace(Expr *e, Frame &f, Value &holder, std::span<Value> last);
     void reDim(Stmt *s, Frame &f);
     void erase(Expr *e, Frame &f);
     Flow execFor(Stmt *s, Frame &f);
@@ -256,6 +257,7 @@ private:
     int depth_ = 0;
     ScriptObject *live_ = nullptr;
     Dictionary::Registry dictionaries_;
+    uint64_t dictionariesMade_ = 0;
 };
 
 } // namespace vbs
