@@ -13,6 +13,7 @@
 #include "vbscript/locale.h"
 
 #include <QDir>
+#include <QImageReader>
 
 #include <array>
 
@@ -60,6 +61,15 @@ QString scriptFailure(const vbs::ScriptError &e, const QString &scriptPath, int 
         .arg(kind, text);
 }
 
+// What the window's host answers without a user: image sizes as the window reads them, so
+// that a script asking Shell.Application about an image gets the window's answer; message
+// boxes answer OK and input boxes Cancel, as nobody is there to see them.
+class BatchHost : public vbs::Host
+{
+public:
+    QSize imageSize(const QString &path) override { return QImageReader(path).size(); }
+};
+
 } // namespace
 
 std::optional<QString> BatchQuery::answer(const QString &path, QString &error) const
@@ -73,8 +83,10 @@ std::optional<QString> BatchQuery::answer(const QString &path, QString &error) c
     vbs::setCurrentLcid(0);
     const int headerLines = form_ == QueryForm::Statements ? kGeneratedHeaderLines : 0;
     // Nobody is there to answer the long-script question; the run goes on.
+    static BatchHost host;
     const auto newEngine = [] {
         auto engine = std::make_unique<vbs::Engine>();
+        engine->setHost(&host);
         engine->setTimeout(0);
         return engine;
     };
