@@ -196,6 +196,7 @@ private:
     {
         p->numLocals = c.numLocals;
         p->locals = c.locals;
+        p->implicitLocals = c.implicit;
         p->hasByVal = false;
         for (const Param &prm : p->params)
             p->hasByVal = p->hasByVal || prm.byVal;
@@ -478,6 +479,7 @@ private:
     // Earlier procedures' implicit locals named like a module name that exists now bind to it.
     void bindLateLocals()
     {
+        g_.rebound.clear();
         for (auto it = g_.lateLocals.begin(); it != g_.lateLocals.end();) {
             int gi = g_.find(it.key());
             if (gi < 0) {
@@ -486,6 +488,7 @@ private:
             }
             Global &gl = g_.table[static_cast<size_t>(gi)];
             ++g_.rebinds;
+            g_.rebound.push_back(it.key());
             for (Expr *e : *it) {
                 if (gl.kind == GKind::Const) {
                     e->res = Res::Const;

@@ -15,8 +15,6 @@
 
 namespace vbs {
 
-class Interpreter;
-
 // What the engine asks of whoever runs it. The defaults answer as a console without a user:
 // go on past the time-out, OK to every message box, Cancel to every input box.
 class Host
@@ -67,10 +65,9 @@ public:
     // passed by value: a procedure's ByRef writes go to copies.
     Value run(const QString &name, std::span<const Value> args);
 
-    Interpreter &interpreter() { return *d_; }
-
 private:
-    std::unique_ptr<Interpreter> d_;
+    class Impl;
+    std::unique_ptr<Impl> d_;
 };
 
 } // namespace vbs

@@ -708,7 +708,11 @@ Value compare(Cmp op, const Value &a0, const Value &b0)
     return Value(cmpResult(op, compareValues(*a, *b, false)));
 }
 
-Value compareLiteral(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bool bLiteral)
+namespace {
+// compareLiteral(); lenient: text that is no number (nor date) against a number compares by the
+// variant rules instead of raising 13.
+Value literalCompare(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bool bLiteral,
+                     bool lenient)
 {
     // Only a string against a number depends on which side is literal.
     if ((!aLiteral && !bLiteral) || a0.deref().type() == b0.deref().type())
@@ -742,12 +746,44 @@ Value compareLiteral(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bo
         c = ta == Type::String ? -r : r;
     } else {
         // The string is read as a number (or a date, against a date).
-        const Value converted
-            = num.type() == Type::Date ? Value::date(str.toDate()) : Value::real(stringNumber(str));
+        Value converted;
+        if (num.type() == Type::Date) {
+            if (!lenient) {
+                converted = Value::date(str.toDate());
+            } else {
+                try {
+                    converted = Value::date(str.toDate());
+                } catch (const ScriptError &) {
+                    return compare(op, *a, *b);
+                }
+            }
+        } else {
+            double d;
+            if (!numbers::parse(str.rawString(), d)) {
+                if (!lenient)
+                    raise(err::TypeMismatch);
+                return compare(op, *a, *b);
+            }
+            converted = Value::real(d);
+        }
         c = ta == Type::String ? compareValues(converted, num, false)
                                : compareValues(num, converted, false);
     }
     return Value(cmpResult(op, c));
+}
+
+} // namespace
+
+Value compareLiteral(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral)
+{
+    return literalCompare(op, a, aLiteral, b, bLiteral, false);
+}
+
+Value compareHard(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral)
+{
+    if (!aLiteral && !bLiteral)
+        return compare(op, a, b);
+    return literalCompare(op, a, aLiteral, b, bLiteral, true);
 }
 
 int compare3(const Value &a0, const Value &b0, bool textCompare)

@@ -32,6 +32,8 @@ Value compare(Cmp op, const Value &a, const Value &b);
 // a string and a number, a soft side takes the type of a hard one (x = "5" compares x's text
 // when x holds a number), two hard sides compare as numbers, two soft ones as compare() does.
 Value compareLiteral(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral);
+// compareLiteral() when a side is a literal, compare() otherwise: the comparison operators.
+Value compareHard(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral);
 // Three-way comparison with the operators' rules: -1, 0 or 1. Null on either side throws
 // 94. textCompare compares strings case-insensitively (StrComp, Select Case never uses it).
 int compare3(const Value &a, const Value &b, bool textCompare = false);

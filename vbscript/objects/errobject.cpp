@@ -61,13 +61,38 @@ void ErrObject::set(const ScriptError &e)
     pendingHelpContext_ = 0;
 }
 
-Value ErrObject::invoke(int id, CallKind kind, std::span<Value> args)
+ScriptError ErrObject::raiseError(std::span<Value> args)
 {
     auto arg = [&](size_t i) -> const Value * {
         if (i >= args.size() || args[i].isMissing())
             return nullptr;
         return &args[i].deref();
     };
+    if (args.empty() || args.size() > 5 || !arg(0))
+        return ScriptError::runtime(err::WrongArgCount);
+    const int32_t n = arg(0)->toLong();
+    if (n == 0)
+        return ScriptError::runtime(err::IllegalCall);
+    // Re-raising the error still held (`Err.Raise Err.Number`) passes it on unchanged:
+    // arguments left out take the values not yet cleared.
+    const bool held = n == number;
+    QString desc = arg(2) ? arg(2)->toString() : held ? description : QString();
+    if (desc.isEmpty() && !arg(2))
+        desc = errorDescription(n);
+    if (desc.isEmpty() && !arg(2))
+        desc = u"Unknown runtime error"_s;
+    ScriptError e(ScriptError::Kind::Runtime, n, desc);
+    e.source = arg(1) ? arg(1)->toString() : held ? source : QString();
+    if (e.source.isEmpty() && !arg(1))
+        e.source = u"VBScript runtime error"_s;
+    pendingNumber_ = n;
+    pendingHelpFile_ = arg(3) ? arg(3)->toString() : held ? helpFile : QString();
+    pendingHelpContext_ = arg(4) ? arg(4)->toLong() : held ? helpContext : 0;
+    return e;
+}
+
+Value ErrObject::invoke(int id, CallKind kind, std::span<Value> args)
+{
     if (kind == CallKind::Let) {
         if (args.size() != 1)
             raise(err::WrongArgCount);
@@ -96,29 +121,7 @@ Value ErrObject::invoke(int id, CallKind kind, std::span<Value> args)
             raise(err::WrongArgCount);
         clear();
         return Value();
-    case Raise: {
-        if (args.empty() || args.size() > 5 || !arg(0))
-            raise(err::WrongArgCount);
-        int32_t n = arg(0)->toLong();
-        if (n == 0)
-            raise(err::IllegalCall);
-        // Re-raising the error still held (`Err.Raise Err.Number`) passes it on unchanged:
-        // arguments left out take the values not yet cleared.
-        const bool held = n == number;
-        QString desc = arg(2) ? arg(2)->toString() : held ? description : QString();
-        if (desc.isEmpty() && !arg(2))
-            desc = errorDescription(n);
-        if (desc.isEmpty() && !arg(2))
-            desc = u"Unknown runtime error"_s;
-        ScriptError e(ScriptError::Kind::Runtime, n, desc);
-        e.source = arg(1) ? arg(1)->toString() : held ? source : QString();
-        if (e.source.isEmpty() && !arg(1))
-            e.source = u"VBScript runtime error"_s;
-        pendingNumber_ = n;
-        pendingHelpFile_ = arg(3) ? arg(3)->toString() : held ? helpFile : QString();
-        pendingHelpContext_ = arg(4) ? arg(4)->toLong() : held ? helpContext : 0;
-        throw e;
-    }
+    case Raise: throw raiseError(args);
     default: raise(err::NoSuchMember);
     }
 }

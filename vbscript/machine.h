@@ -1,0 +1,223 @@
+// The virtual machine: runs compiled code (bytecode.h) in one global module.
+//
+// Script calls do not recurse on the native stack: a call pushes a frame and the dispatch
+// loop goes on in it. Native code calling back into script (Class_Terminate, default members,
+// GetRef, Execute) runs a nested loop, bounded by the native stack. Frames' registers live in
+// chunks that never move, so a by-reference argument may point into its caller's frame; their
+// total size is bounded by a memory budget ("Out of stack space").
+//
+// Errors: a run-time error is raised once where it is made (a C++ exception from library code,
+// or handed straight to the handler by the machine's own instructions) and handled once, by
+// the innermost frame under On Error Resume Next, after the frames above it are dropped.
+#pragma once
+
+#include "ast.h"
+#include "compiler.h"
+#include "engine.h"
+#include "lifetime.h"
+#include "objects/errobject.h"
+#include "runtime.h"
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vbs {
+
+class ScriptObject;
+
+// How the machine gets text compiled (Execute, ExecuteGlobal, Eval): the engine's pipeline.
+class Pipeline
+{
+public:
+    virtual ~Pipeline() = default;
+    virtual std::shared_ptr<Unit> compile(const QString &text, const CompileScope &scope,
+                                          bool expression)
+        = 0;
+};
+
+// Registers of all frames: chunks that never move.
+class RegisterStack
+{
+public:
+    struct Mark
+    {
+        uint32_t chunk = 0;
+        uint32_t top = 0;
+    };
+    // n Empty values; mark records where to pop to.
+    Value *push(uint32_t n, Mark &mark);
+    // Releases the values of the frame at base and pops to mark.
+    void pop(Value *base, uint32_t n, const Mark &mark) noexcept;
+    size_t bytes() const { return bytes_; }
+
+private:
+    struct Chunk
+    {
+        std::unique_ptr<Value[]> v;
+        uint32_t size = 0;
+    };
+    std::vector<Chunk> chunks_;
+    uint32_t cur_ = 0;
+    uint32_t top_ = 0;
+    size_t bytes_ = 0;
+};
+
+struct Activation
+{
+    const Code *code = nullptr;
+    const Ins *pc = nullptr; // the instruction running (the call, while a callee runs)
+    Value *regs = nullptr;
+    ScriptObject *me = nullptr;
+    Ptr<Object> keepMe; // the object stays alive while its method runs
+    RegisterStack::Mark mark;
+    uint32_t pinBase = 0; // pinned arrays of this frame's arguments start here
+    uint32_t pinFloor = 0; // pins above this belong to calls the frame is making
+    uint16_t ret = kNoReg; // the caller's register for the result
+    bool resumeNext = false;
+    bool boundary = false; // a nested run ends when this frame returns
+};
+
+class Machine final : public Runtime
+{
+public:
+    Machine();
+    ~Machine() override;
+    Machine(const Machine &) = delete;
+    Machine &operator=(const Machine &) = delete;
+
+    Host &host() override { return *host_; }
+    Ptr<Object> createObject(const QString &progId) override;
+    Value callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume = false) override;
+    Value invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Value> args,
+                       bool allowPrivate) override;
+    void unlink(ScriptObject *o) noexcept override;
+
+    void setHost(Host *host) { host_ = host ? host : &defaultHost_; }
+    void setTimeout(int ms) { timeoutMs_ = ms; }
+    int timeout() const { return timeoutMs_; }
+    void setStepLimit(uint64_t steps) { stepLimit_ = steps; }
+    void setPipeline(Pipeline *p) { pipeline_ = p; }
+    void addObject(const QString &name, Ptr<Object> object);
+
+    Globals &globals() { return globals_; }
+    // Texts that define procedures or classes stay for the engine's life.
+    void retain(const std::shared_ptr<Unit> &u);
+    const std::vector<std::shared_ptr<Unit>> &units() const { return units_; }
+
+    // An engine operation: starts the time-out clock when it is the outermost.
+    class Operation
+    {
+    public:
+        explicit Operation(Machine &m);
+        ~Operation();
+
+    private:
+        Machine &m_;
+    };
+
+    // The top-level statements of a text; caller: the frame whose scope Execute shares.
+    void runMain(const std::shared_ptr<Unit> &u, Activation *caller = nullptr);
+    // The value of an Eval text.
+    Value evalMain(const std::shared_ptr<Unit> &u, Activation *caller = nullptr);
+    // A Sub or Function by name, its arguments by value.
+    Value run(const QString &name, std::span<const Value> args);
+
+private:
+    friend class Vm;
+
+    // ---- frames and calls (vm_calls.cpp) ----
+    // Pushes a frame for p with its arguments (moved from args when consume); the caller's
+    // frame (if any) has its pc saved. Throws 28 past the budget.
+    Activation &pushFrame(Proc *p, ScriptObject *me, std::span<Value> args, bool consume,
+                          uint16_t ret);
+    void popFrame() noexcept;
+    void setUpArrays(Proc *p, Value *regs, bool module);
+    Value runNested(); // runs the top frame (a boundary) to its return
+    Value execute(); // the dispatch loop (vm_loop.cpp)
+    void checkNative();
+    void unpin(uint32_t to) noexcept;
+    uint32_t pinsFor(const Value *args, size_t n) const;
+    // Where the pins of these arguments start: unpin() to it when a native call is done.
+    uint32_t pinMark(const Value *args, size_t n) const
+    {
+        return static_cast<uint32_t>(pins_.size()) - pinsFor(args, n);
+    }
+    Value special(int which, const Ins &ins, std::span<Value> args);
+    Value executeText(const QString &text, bool global, bool expression);
+    void rebindRunning();
+
+    // ---- errors (vm_errors.cpp) ----
+    // Hands e to the innermost frame that handles it: true when one does (its pc is set to
+    // resume), false when e leaves this run (its frames are gone).
+    bool handle(ScriptError &e);
+    ScriptError errRaise(std::span<Value> args);
+
+    // ---- objects and members (vm_members.cpp) ----
+    // a.name(args) with kind; pushes a frame (and returns true) for a script member it can
+    // run in this loop, else puts the result in out.
+    bool callMember(Object *o, MemberSite &site, CallKind kind, std::span<Value> args, Value &out,
+                    uint16_t ret);
+    void setMember(Object *o, MemberSite &site, bool isSet, std::span<Value> args);
+    Value applyArgs(const Value &target, std::span<Value> args, CallKind kind, const QString *name);
+    Value newObject(const MemberSite &site);
+    int memberIdOf(Object *o, MemberSite &site);
+    bool insideClassOf(const ScriptObject *so) const;
+
+    // ---- variables and arrays (vm_arrays.cpp) ----
+    Value *varSlot(uint8_t x, uint32_t index, bool write);
+    void let(uint8_t x, uint32_t index, Value v, const QString &name);
+    const QString &spelling(const Ins *pc) const;
+    Value index(uint8_t x, uint32_t var, std::span<Value> args, CallKind kind, const QString &name);
+    void setIndex(uint8_t x, uint32_t var, std::span<Value> args, Value v, const QString &name);
+    Value globalValue(Global &g, bool explicitCheck, const QString &name);
+    void setPath(const Ins &ins, Value *r);
+    void assignIndexed(Value &target, std::span<Value> subs, Value v, bool isSet);
+    void refElem(const Ins &ins, Value *r, Value &out);
+    void reDim(const Ins &ins, Value *r);
+    void erase(const Ins &ins);
+    void append(const Ins &ins, Value *r);
+    void forPrep(const Ins &ins, Value *r, bool &done);
+    bool forStep(const Ins &ins, Value *r);
+    void eachPrep(Value &v, bool &empty);
+    bool eachNext(const Ins &ins, Value *r);
+    int64_t elementIndex(const ArrayData &a, std::span<Value> args);
+
+    void tick()
+    {
+        if (++steps_ >= nextCheck_)
+            checkpoint();
+    }
+    void checkpoint();
+    Activation &top() { return frames_.back(); }
+    Global &global(uint32_t gi) { return globals_.table[gi]; }
+
+    Host defaultHost_;
+    Host *host_ = &defaultHost_;
+    Pipeline *pipeline_ = nullptr;
+    Globals globals_;
+    std::vector<std::shared_ptr<Unit>> units_;
+    Ptr<ErrObject> err_;
+    Lifetime lifetime_;
+    RegisterStack stack_;
+    std::deque<Activation> frames_;
+    // Arrays an element of which is passed by reference: locked against ReDim and Erase, and
+    // not counted as shared, while the reference lives.
+    struct Pin
+    {
+        Ptr<ArrayData> array;
+        const Value *arg; // the argument register holding the reference
+    };
+    std::vector<Pin> pins_;
+    int timeoutMs_ = 10000;
+    uint64_t stepLimit_ = 0;
+    uint64_t steps_ = 0;
+    uint64_t nextCheck_ = 0;
+    std::chrono::steady_clock::time_point nextAsk_;
+    int operations_ = 0;
+    int nested_ = 0; // nested dispatch loops on the native stack
+};
+
+} // namespace vbs
