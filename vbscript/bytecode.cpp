@@ -21,11 +21,6 @@ constexpr OpInfo kOps[] = {
 
 } // namespace
 
-int opWords(Opc op)
-{
-    return kOps[static_cast<size_t>(op)].words;
-}
-
 const char *opName(Opc op)
 {
     return kOps[static_cast<size_t>(op)].name;

@@ -24,8 +24,17 @@ enum class Opc : uint8_t {
     Count_
 };
 
+inline constexpr uint8_t kOpWords[] = {
+#define VBS_OP(name, words, meaning) words,
+#include "vbscript/opcodes.def"
+#undef VBS_OP
+};
+
 // Words an instruction takes (1 or 2).
-int opWords(Opc op);
+inline int opWords(Opc op)
+{
+    return kOpWords[static_cast<size_t>(op)];
+}
 const char *opName(Opc op);
 
 struct Ins

@@ -189,11 +189,23 @@ private:
     // object's last reference goes when the script expects it to.
     void freeTo(int mark, int keep = -1)
     {
-        for (int r = mark; r < next_; ++r)
+        int first = -1;
+        auto flush = [&](int end) {
+            if (first >= 0)
+                out(Opc::Kill, 0, static_cast<uint16_t>(first), 0,
+                    static_cast<uint16_t>(end - first));
+            first = -1;
+        };
+        for (int r = mark; r < next_; ++r) {
             if (r != keep && counted_[static_cast<size_t>(r)]) {
-                out(Opc::Kill, 0, static_cast<uint16_t>(r));
                 counted_[static_cast<size_t>(r)] = false;
+                if (first < 0)
+                    first = r;
+            } else {
+                flush(r);
             }
+        }
+        flush(next_);
         next_ = mark;
         if (keep >= mark)
             next_ = keep + 1;

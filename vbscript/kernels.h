@@ -38,6 +38,12 @@ VBS_INLINE void put(Value &dst, Value &&v) noexcept
     new (&dst) Value(std::move(v));
 }
 
+VBS_INLINE void putBool(Value &dst, bool b) noexcept
+{
+    dst.clear();
+    new (&dst) Value(b);
+}
+
 // A whole-number result: Integer when both operands were and it fits, Long when it fits,
 // Double beyond (the language's promotion on overflow).
 VBS_INLINE Value intResult(int64_t r, bool small)

@@ -18,7 +18,6 @@ constexpr uint64_t kCheckEvery = 2048;
 constexpr int64_t kMaxArrayElements = int64_t(1) << 26;
 // Frames' registers and records together: deep recursion ends here with "Out of stack space",
 // past 100 000 levels of an ordinary procedure.
-constexpr size_t kStackBudget = size_t(64) << 20;
 // Native stack kept free below a nested run (Class_Terminate, default members, callbacks).
 constexpr std::size_t kNativeReserve = 256 * 1024;
 constexpr int kMaxNested = 2000;
@@ -33,45 +32,29 @@ constexpr uint32_t kChunk = 1 << 14;
 
 // ---- registers ----
 
-Value *RegisterStack::push(uint32_t n, Mark &mark)
+Value *RegisterStack::grow(uint32_t n)
 {
-    mark.chunk = cur_;
-    mark.top = top_;
-    if (!chunks_.empty() && top_ + n <= chunks_[cur_].size) [[likely]] {
-        Value *p = chunks_[cur_].v.get() + top_;
-        top_ += n;
-        bytes_ += n * sizeof(Value);
-        return p;
-    }
-    if (chunks_.empty()) {
+    // The current chunk is full: the next one (made, or made bigger, when needed).
+    if (!chunks_.empty())
+        ++cur_;
+    if (cur_ == chunks_.size()) {
         const uint32_t size = std::max(kChunk, n);
         chunks_.push_back({std::make_unique<Value[]>(size), size});
+    } else if (chunks_[cur_].size < n) {
+        chunks_[cur_] = {std::make_unique<Value[]>(n), n};
     }
-    if (top_ + n > chunks_[cur_].size) {
-        ++cur_;
-        top_ = 0;
-        if (cur_ == chunks_.size()) {
-            const uint32_t size = std::max(kChunk, n);
-            chunks_.push_back({std::make_unique<Value[]>(size), size});
-        } else if (chunks_[cur_].size < n) {
-            chunks_[cur_] = {std::make_unique<Value[]>(n), n};
-        }
-    }
-    Value *p = chunks_[cur_].v.get() + top_;
-    top_ += n;
-    bytes_ += n * sizeof(Value);
-    return p;
+    base_ = chunks_[cur_].v.get();
+    size_ = chunks_[cur_].size;
+    top_ = n;
+    bytes_ += n * sizeof(Value) + kRecord;
+    return base_;
 }
 
-void RegisterStack::pop(Value *base, uint32_t n, const Mark &mark) noexcept
+void RegisterStack::enter(uint32_t chunk) noexcept
 {
-    // The values go first, while the space is still taken: releasing one may run script code
-    // that pushes frames of its own above it.
-    for (uint32_t i = 0; i < n; ++i)
-        base[i].clear();
-    cur_ = mark.chunk;
-    top_ = mark.top;
-    bytes_ -= n * sizeof(Value);
+    cur_ = chunk;
+    base_ = chunks_[cur_].v.get();
+    size_ = chunks_[cur_].size;
 }
 
 // ---- set-up ----
@@ -183,7 +166,7 @@ void Machine::runMain(const std::shared_ptr<Unit> &u, Activation *caller)
         for (int i = 0; i < main->outerLocals; ++i)
             regs[i] = Value::ref(&caller->regs[i].deref());
     setUpArrays(main, regs, true);
-    Activation &f = frames_.emplace_back();
+    Activation &f = frames_.push();
     pending.kept = true;
     f.code = code;
     f.pc = code->ins.data();
@@ -210,7 +193,7 @@ Value Machine::evalMain(const std::shared_ptr<Unit> &u, Activation *caller)
     if (caller && main->outerLocals > 0)
         for (int i = 0; i < main->outerLocals; ++i)
             regs[i] = Value::ref(&caller->regs[i].deref());
-    Activation &f = frames_.emplace_back();
+    Activation &f = frames_.push();
     pending.kept = true;
     f.code = code;
     f.pc = code->ins.data();
@@ -277,7 +260,7 @@ void Machine::setUpArrays(Proc *p, Value *regs, bool module)
     }
 }
 
-uint32_t Machine::pinsFor(const Value *args, size_t n) const
+uint32_t Machine::pinsCovering(const Value *args, size_t n) const
 {
     uint32_t k = 0;
     for (size_t i = pins_.size(); i-- > 0;) {
@@ -289,7 +272,7 @@ uint32_t Machine::pinsFor(const Value *args, size_t n) const
     return k;
 }
 
-void Machine::unpin(uint32_t to) noexcept
+void Machine::unpinSlow(uint32_t to) noexcept
 {
     while (pins_.size() > to) {
         ArrayData *a = pins_.back().array.get();
@@ -299,52 +282,18 @@ void Machine::unpin(uint32_t to) noexcept
     }
 }
 
-Activation &Machine::pushFrame(Proc *p, ScriptObject *me, std::span<Value> args, bool consume,
-                               uint16_t ret)
+void Machine::frameRefused(Proc *p, size_t nargs)
 {
-    if (args.size() != p->params.size())
+    if (nargs != p->params.size())
         raiseNamed(err::WrongArgCount, p->spelling);
-    if (stack_.bytes() + frames_.size() * sizeof(Activation) > kStackBudget) [[unlikely]]
-        raise(err::OutOfStackSpace);
-    const Code *code = p->code;
-    RegisterStack::Mark mark;
-    Value *regs = stack_.push(code->nregs, mark);
-    PendingRegisters pending {stack_, regs, code->nregs, mark};
-    // The new frame's registers are Empty: arguments are built in place.
-    const size_t n = args.size();
-    for (size_t i = 0; i < n; ++i) {
-        Value &a = args[i];
-        if (!a.isRef())
-            new (&regs[i]) Value(consume ? std::move(a) : Value(a));
-        else if (!p->hasByVal || !p->params[i].byVal)
-            new (&regs[i]) Value(a);
-        else
-            new (&regs[i]) Value(a.deref());
-    }
-    if (p->hasArrays)
-        setUpArrays(p, regs, false);
-    const uint32_t owned = pinsFor(args.data(), n);
-    Activation &f = frames_.emplace_back();
-    pending.kept = true;
-    f.code = code;
-    f.pc = code->ins.data();
-    f.regs = regs;
-    f.mark = mark;
-    f.ret = ret;
-    f.me = me;
-    if (me)
-        f.keepMe = Ptr<Object>(me);
-    f.pinFloor = static_cast<uint32_t>(pins_.size());
-    f.pinBase = f.pinFloor - owned;
-    return f;
+    raise(err::OutOfStackSpace);
 }
 
-void Machine::popFrame() noexcept
+void Machine::frameArrays(Proc *p, Value *regs, const RegisterStack::Mark &mark)
 {
-    Activation &f = frames_.back();
-    unpin(f.pinBase);
-    stack_.pop(f.regs, f.code->nregs, f.mark);
-    frames_.pop_back();
+    PendingRegisters pending {stack_, regs, p->code->nregs, mark};
+    setUpArrays(p, regs, false);
+    pending.kept = true;
 }
 
 Value Machine::runNested()
@@ -439,7 +388,8 @@ void Machine::rebindRunning()
     // variable becomes a reference to it in their frames, so they see the change at once.
     if (globals_.rebound.empty())
         return;
-    for (Activation &f : frames_) {
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        Activation &f = frames_[i];
         const Proc *p = f.code->proc;
         if (!p || p->implicitLocals.isEmpty())
             continue;

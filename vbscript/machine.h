@@ -17,6 +17,7 @@
 #include "lifetime.h"
 #include "objects/errobject.h"
 #include "runtime.h"
+#include "scriptclass.h"
 
 #include <chrono>
 #include <deque>
@@ -27,6 +28,10 @@
 namespace vbs {
 
 class ScriptObject;
+
+// Frames' registers and records together: deep recursion ends here with "Out of stack space",
+// past 100 000 levels of an ordinary procedure.
+constexpr size_t kStackBudget = size_t(64) << 20;
 
 // How the machine gets text compiled (Execute, ExecuteGlobal, Eval): the engine's pipeline.
 class Pipeline
@@ -48,18 +53,45 @@ public:
         uint32_t top = 0;
     };
     // n Empty values; mark records where to pop to.
-    Value *push(uint32_t n, Mark &mark);
-    // Releases the values of the frame at base and pops to mark.
-    void pop(Value *base, uint32_t n, const Mark &mark) noexcept;
+    VBS_INLINE Value *push(uint32_t n, Mark &mark)
+    {
+        mark.chunk = cur_;
+        mark.top = top_;
+        if (top_ + n <= size_) [[likely]] {
+            Value *p = base_ + top_;
+            top_ += n;
+            bytes_ += n * sizeof(Value) + kRecord;
+            return p;
+        }
+        return grow(n);
+    }
+    // Releases the values of the frame at base and pops to mark. The values go first, while
+    // the space is still taken: releasing one may run script code that pushes frames above.
+    VBS_INLINE void pop(Value *base, uint32_t n, const Mark &mark) noexcept
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            base[i].clear();
+        if (mark.chunk != cur_)
+            enter(mark.chunk);
+        top_ = mark.top;
+        bytes_ -= n * sizeof(Value) + kRecord;
+    }
     size_t bytes() const { return bytes_; }
 
 private:
+    Value *grow(uint32_t n);
+    // Frame records count against the budget as 64 bytes of registers each.
+    static constexpr size_t kRecord = 64;
+    void enter(uint32_t chunk) noexcept;
+
     struct Chunk
     {
         std::unique_ptr<Value[]> v;
         uint32_t size = 0;
     };
     std::vector<Chunk> chunks_;
+    Value *base_ = nullptr; // chunks_[cur_]
+    uint32_t size_ = 0;
     uint32_t cur_ = 0;
     uint32_t top_ = 0;
     size_t bytes_ = 0;
@@ -78,6 +110,50 @@ struct Activation
     uint16_t ret = kNoReg; // the caller's register for the result
     bool resumeNext = false;
     bool boundary = false; // a nested run ends when this frame returns
+};
+
+// The frames: records in chunks that are kept, so that pushing and popping allocate nothing
+// and a record never moves while it lives.
+class FrameStack
+{
+public:
+    FrameStack() = default;
+    FrameStack(const FrameStack &) = delete;
+    FrameStack &operator=(const FrameStack &) = delete;
+    // A record with every field at its default.
+    VBS_INLINE Activation &push()
+    {
+        if (size_ == capacity_) [[unlikely]]
+            grow();
+        Activation *f = &chunks_[size_ >> kShift][size_ & kMask];
+        ++size_;
+        top_ = f;
+        return *f;
+    }
+    VBS_INLINE void pop() noexcept
+    {
+        top_->keepMe = nullptr;
+        *top_ = Activation();
+        --size_;
+        top_ = size_ ? &chunks_[(size_ - 1) >> kShift][(size_ - 1) & kMask] : nullptr;
+    }
+    Activation &back() { return *top_; }
+    const Activation &back() const { return *top_; }
+    size_t size() const { return size_; }
+    Activation &operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+
+private:
+    static constexpr size_t kShift = 8;
+    static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+    void grow()
+    {
+        chunks_.push_back(std::make_unique<Activation[]>(size_t(1) << kShift));
+        capacity_ += size_t(1) << kShift;
+    }
+    std::vector<std::unique_ptr<Activation[]>> chunks_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    Activation *top_ = nullptr;
 };
 
 class Machine final : public Runtime
@@ -131,15 +207,66 @@ private:
     // ---- frames and calls (vm_calls.cpp) ----
     // Pushes a frame for p with its arguments (moved from args when consume); the caller's
     // frame (if any) has its pc saved. Throws 28 past the budget.
-    Activation &pushFrame(Proc *p, ScriptObject *me, std::span<Value> args, bool consume,
-                          uint16_t ret);
-    void popFrame() noexcept;
+    VBS_INLINE Activation &pushFrame(Proc *p, ScriptObject *me, std::span<Value> args, bool consume,
+                                     uint16_t ret)
+    {
+        const size_t n = args.size();
+        if (n != p->params.size() || stack_.bytes() > kStackBudget) [[unlikely]]
+            frameRefused(p, n);
+        const Code *code = p->code;
+        RegisterStack::Mark mark;
+        Value *regs = stack_.push(code->nregs, mark);
+        // The new frame's registers are Empty: arguments are built in place.
+        for (size_t i = 0; i < n; ++i) {
+            Value &a = args[i];
+            if (!a.isRef())
+                new (&regs[i]) Value(consume ? std::move(a) : Value(a));
+            else if (!p->hasByVal || !p->params[i].byVal)
+                new (&regs[i]) Value(a);
+            else
+                new (&regs[i]) Value(a.deref());
+        }
+        if (p->hasArrays) [[unlikely]]
+            frameArrays(p, regs, mark);
+        const uint32_t owned = pinsFor(args.data(), n);
+        Activation &f = frames_.push();
+        f.code = code;
+        f.pc = code->ins.data();
+        f.regs = regs;
+        f.mark = mark;
+        f.ret = ret;
+        if (me) {
+            f.me = me;
+            f.keepMe = Ptr<Object>(me);
+        }
+        f.pinFloor = static_cast<uint32_t>(pins_.size());
+        f.pinBase = f.pinFloor - owned;
+        return f;
+    }
+    [[noreturn]] void frameRefused(Proc *p, size_t nargs);
+    void frameArrays(Proc *p, Value *regs, const RegisterStack::Mark &mark);
+    VBS_INLINE void popFrame() noexcept
+    {
+        Activation &f = frames_.back();
+        unpin(f.pinBase);
+        stack_.pop(f.regs, f.code->nregs, f.mark);
+        frames_.pop();
+    }
     void setUpArrays(Proc *p, Value *regs, bool module);
     Value runNested(); // runs the top frame (a boundary) to its return
     Value execute(); // the dispatch loop (vm_loop.cpp)
     void checkNative();
-    void unpin(uint32_t to) noexcept;
-    uint32_t pinsFor(const Value *args, size_t n) const;
+    void unpin(uint32_t to) noexcept
+    {
+        if (pins_.size() > to)
+            unpinSlow(to);
+    }
+    void unpinSlow(uint32_t to) noexcept;
+    uint32_t pinsFor(const Value *args, size_t n) const
+    {
+        return pins_.empty() ? 0 : pinsCovering(args, n);
+    }
+    uint32_t pinsCovering(const Value *args, size_t n) const;
     // Where the pins of these arguments start: unpin() to it when a native call is done.
     uint32_t pinMark(const Value *args, size_t n) const
     {
@@ -202,7 +329,7 @@ private:
     Ptr<ErrObject> err_;
     Lifetime lifetime_;
     RegisterStack stack_;
-    std::deque<Activation> frames_;
+    FrameStack frames_;
     // Arrays an element of which is passed by reference: locked against ReDim and Erase, and
     // not counted as shared, while the reference lives.
     struct Pin

@@ -22,6 +22,26 @@ namespace vbs {
 
 using namespace insx;
 
+namespace {
+
+Value scratch;
+
+// A register's or a module variable's value for the fast paths (anything else: Empty).
+VBS_INLINE Value &quickVar(uint8_t x, uint32_t index, Value *R, const Code *code)
+{
+    if ((x & kVarKind) == kVarReg)
+        return R[index].deref();
+    if ((x & kVarKind) == kVarGlobal) {
+        Global &g = *code->globals[index];
+        if (g.kind == GKind::Var)
+            return g.value;
+    }
+    scratch.clear();
+    return scratch;
+}
+
+} // namespace
+
 Value Machine::execute()
 {
     static const void *const labels[] = {
@@ -106,7 +126,8 @@ Value Machine::execute()
             kernel::put(RA, Value(Ptr<Object>(err_.get())));
             NEXT(1);
         op_Kill:
-            RA.clear();
+            for (uint16_t i = 0, n = pc->c ? pc->c : 1; i < n; ++i)
+                R[pc->a + i].clear();
             NEXT(1);
         op_GetG : {
             Global &g = *code->globals[EXT()];
@@ -303,7 +324,7 @@ Value Machine::execute()
             NEXT(1);
         }
         op_Is:
-            kernel::put(RA, Value(ops::is(RB, RC)));
+            kernel::putBool(RA, ops::is(RB, RC));
             NEXT(1);
 
         op_Eq:
@@ -539,9 +560,9 @@ Value Machine::execute()
         op_Index : {
             const bool statement = pc->x & kStatement;
             std::span<Value> args(R + pc->b, pc->c);
-            // a(i) of a one-dimensional array in a register, i in range: read in place.
-            if ((pc->x & kVarKind) == kVarReg && pc->c == 1) {
-                const Value &arr = R[EXT()].deref();
+            // a(i) of a one-dimensional array in a variable, i in range: read in place.
+            if (pc->c == 1) {
+                const Value &arr = quickVar(pc->x, EXT(), R, code);
                 const Value &sub = args[0].deref();
                 if (arr.type() == Type::Array && kernel::isInt(sub.type())) {
                     const ArrayData *a = arr.rawArray();
@@ -577,9 +598,9 @@ Value Machine::execute()
         op_SetIndex : {
             std::span<Value> subs(R + pc->b, pc->c);
             Value &val = R[pc->b + pc->c];
-            // a(i) = v of an unshared one-dimensional array in a register: stored in place.
-            if ((pc->x & kVarKind) == kVarReg && pc->c == 1 && !(pc->x & kSetKind)) {
-                Value &arr = R[EXT()].deref();
+            // a(i) = v of an unshared one-dimensional array in a variable: stored in place.
+            if (pc->c == 1 && !(pc->x & kSetKind)) {
+                Value &arr = quickVar(pc->x, EXT(), R, code);
                 const Value &sub = subs[0].deref();
                 const Type vt = val.type();
                 if (arr.type() == Type::Array && kernel::isInt(sub.type()) && vt != Type::Object
