@@ -2,7 +2,7 @@
 // whether to stop a long-running script, MsgBox and InputBox.
 #pragma once
 
-#include "vbscript/engine.h"
+#include "vbscript/host.h"
 
 #include <QPointer>
 #include <QWidget>

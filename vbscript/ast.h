@@ -158,9 +158,7 @@ struct IfArm
 
 struct CaseItem
 {
-    Op isOp = Op::None; // Case Is > x
     Expr *lo = nullptr;
-    Expr *hi = nullptr; // lo To hi
 };
 
 struct CaseArm
@@ -288,6 +286,8 @@ struct Proc
     ClassDef *cls = nullptr;
     Unit *unit = nullptr;
     int outerLocals = 0; // Execute in a procedure: first slots alias the caller's locals
+    // Execute in a procedure: slots that alias its dynamic locals (slot, position there).
+    std::vector<std::pair<int, int>> dynSlots;
     bool hasByVal = false; // a ByVal parameter
     bool hasArrays = false; // arrays set up at entry (arrayInits, dynArrayInits)
     Code *code = nullptr; // the bytecode, owned by the unit

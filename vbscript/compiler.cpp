@@ -67,8 +67,16 @@ public:
 
     void program(const CompileScope &scope)
     {
+        procScope_ = scope.outer != nullptr;
         collectModule();
         Ctx main = mainContext(scope);
+        // Declared in a procedure's scope, the names are locals of that call.
+        if (procScope_)
+            for (DimDecl &d : u_.main->dims)
+                if (!main.locals.contains(d.name)) {
+                    d.slot = main.numLocals++;
+                    main.locals.insert(d.name, d.slot);
+                }
         // Module-level consts are known before any code runs.
         block(u_.main->body, main);
         finishProc(u_.main, main);
@@ -104,9 +112,16 @@ private:
             c.locals = o->locals;
             c.numLocals = o->numLocals;
             c.cls = o->cls;
-            c.isMain = o->kind == ProcKind::Main && o->outerLocals == 0;
+            c.isMain = false;
             u_.main->outerLocals = o->numLocals;
             u_.main->cls = o->cls;
+            if (scope.dyn)
+                for (auto it = scope.dyn->index.cbegin(); it != scope.dyn->index.cend(); ++it)
+                    if (!c.locals.contains(it.key())) {
+                        const int slot = c.numLocals++;
+                        c.locals.insert(it.key(), slot);
+                        u_.main->dynSlots.emplace_back(slot, *it);
+                    }
             if (o->resultSlot >= 0) {
                 c.resultName = o->name; // the function's value, unless called
                 c.resultSlot = o->resultSlot;
@@ -117,13 +132,15 @@ private:
 
     void collectModule()
     {
-        auto define
-            = [&](const QString &name, const QString &spelling, Pending p, int line, int col) {
-                  if (pending_.contains(name))
-                      fail(err::NameRedefined, line, col);
-                  p.spelling = spelling;
-                  pending_.insert(name, p);
-              };
+        auto define = [&](const QString &name, const QString &spelling, Pending p, int line,
+                          int col) {
+            // A procedure defined again replaces the earlier one.
+            auto it = pending_.constFind(name);
+            if (it != pending_.constEnd() && !(it->kind == GKind::Proc && p.kind == GKind::Proc))
+                fail(err::NameRedefined, line, col);
+            p.spelling = spelling;
+            pending_.insert(name, p);
+        };
         for (Proc *p : u_.procs) {
             Pending d;
             d.kind = GKind::Proc;
@@ -137,6 +154,8 @@ private:
             define(c->name, c->spelling, d, c->line, 1);
         }
         for (DimDecl &dim : u_.main->dims) {
+            if (procScope_)
+                break;
             Pending d;
             d.kind = GKind::Var;
             define(dim.name, dim.spelling, d, dim.line, dim.col);
@@ -184,6 +203,8 @@ private:
         }
         // Fixed module arrays are created when the text starts running.
         for (DimDecl &dim : u_.main->dims) {
+            if (procScope_)
+                break;
             int i = g_.find(dim.name);
             if (dim.isArray && !dim.bounds.empty())
                 u_.main->arrayInits.emplace_back(i, dim.bounds);
@@ -273,9 +294,11 @@ private:
             case ProcKind::PropSet: place = &m.set; break;
             default: place = &m.method; break;
             }
-            bool clash = *place != nullptr || m.field >= 0
+            // Defined again, the later definition wins; a method and a property of one name,
+            // or either and a field, clash.
+            bool clash = m.field >= 0
                 || (p->kind == ProcKind::Sub || p->kind == ProcKind::Function
-                        ? existed
+                        ? existed && !m.method
                         : m.method != nullptr);
             if (clash)
                 fail(err::NameRedefined, p->line, p->col);
@@ -379,11 +402,8 @@ private:
         case SK::Select:
             expr(s->lhs, c);
             for (CaseArm &arm : s->cases) {
-                for (CaseItem &item : arm.items) {
+                for (CaseItem &item : arm.items)
                     expr(item.lo, c);
-                    if (item.hi)
-                        expr(item.hi, c);
-                }
                 block(arm.body, c);
             }
             break;
@@ -445,10 +465,9 @@ private:
             if (e->a) {
                 expr(e->a, c);
             } else {
-                if (c.withSlots.empty())
-                    fail(err::SyntaxError, e->line, e->col);
+                // Outside any With the reference compiles and fails when it runs (505).
                 Expr *w = u_.newExpr(EK::With, e->line, e->col);
-                w->slot = c.withSlots.back();
+                w->slot = c.withSlots.empty() ? -1 : c.withSlots.back();
                 e->a = w;
             }
             break;
@@ -636,6 +655,7 @@ private:
     QHash<QString, Pending> pending_;
     QHash<ClassDef *, QHash<QString, Value>> classConsts_;
     std::vector<Expr *> late_;
+    bool procScope_ = false; // Execute in a procedure: the text's Dims are locals
 };
 
 } // namespace

@@ -51,11 +51,20 @@ struct Globals
     }
 };
 
+// Variables that texts run by Execute declare in a running procedure (Dim, or a first
+// assignment): locals of that call, beside the slots the procedure was compiled with.
+struct DynLocals
+{
+    QHash<QString, int> index; // name -> position in values
+    std::deque<Value> values; // never move: frames alias them
+};
+
 // Where run-time compiled text (Execute, Eval) runs: inside this procedure's scope, whose
-// locals its frame aliases. nullptr: the global module.
+// locals and dynamic locals its frame aliases. outer == nullptr: the global module.
 struct CompileScope
 {
     Proc *outer = nullptr;
+    const DynLocals *dyn = nullptr;
 };
 
 void compileProgram(Unit &unit, Globals &globals, const CompileScope &scope);

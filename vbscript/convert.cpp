@@ -229,6 +229,8 @@ uint8_t Value::toByte() const
     const Value &v = deref();
     if (v.type_ == Type::Byte)
         return v.u_.u8;
+    if (v.type_ == Type::Boolean)
+        return v.u_.b ? 255 : 0; // True's bits, as a Byte holds them
     return static_cast<uint8_t>(integralIn(v, 0, 255));
 }
 
@@ -306,7 +308,10 @@ double Value::toDate() const
     case Type::String:
         if (datetime::parse(v.u_.s->str, serial))
             return serial;
-        raise(err::TypeMismatch);
+        // Text that is a number is that day: CDate("1") is the day after day 0.
+        if (!numbers::parse(v.u_.s->str, serial))
+            raise(err::TypeMismatch);
+        break;
     case Type::Object: return scalarOf(v).toDate();
     default: serial = v.toDouble(); break;
     }
@@ -331,10 +336,13 @@ bool Value::toBool() const
     case Type::Currency: return v.u_.i64 != 0;
     case Type::String: {
         const QString &s = v.u_.s->str;
+        // The words, and their #TRUE# / #FALSE# forms.
         const QStringView t = QStringView(s).trimmed();
-        if (t.compare(u"True", Qt::CaseInsensitive) == 0)
+        if (t.compare(u"True", Qt::CaseInsensitive) == 0
+            || t.compare(u"#TRUE#", Qt::CaseInsensitive) == 0)
             return true;
-        if (t.compare(u"False", Qt::CaseInsensitive) == 0)
+        if (t.compare(u"False", Qt::CaseInsensitive) == 0
+            || t.compare(u"#FALSE#", Qt::CaseInsensitive) == 0)
             return false;
         return parseNumber(s) != 0.0;
     }

@@ -11,24 +11,6 @@
 
 namespace vbs {
 
-int Host::msgBox(const QString &prompt, int buttons, const QString &title)
-{
-    (void)prompt;
-    (void)buttons;
-    (void)title;
-    return 1; // vbOK
-}
-
-QString Host::inputBox(const QString &prompt, const QString &title, const QString &defaultText,
-                       bool &cancelled)
-{
-    (void)prompt;
-    (void)title;
-    (void)defaultText;
-    cancelled = true;
-    return QString();
-}
-
 namespace {
 
 // Text to runnable code: parse, resolve names, generate bytecode. When the new text binds

@@ -1,10 +1,11 @@
-// The engine's public face: one global module, the four operations a script host needs, and
-// the hooks through which it asks its host for UI.
+// The engine's public face: one global module and the four operations a script host needs;
+// what it asks of its host is in host.h.
 //
 // Each operation compiles its whole text before running any of it: a syntax error anywhere
 // runs nothing. Failures are thrown as ScriptError with the line and column in the text given.
 #pragma once
 
+#include "host.h"
 #include "value.h"
 
 #include <QString>
@@ -15,22 +16,6 @@
 
 namespace vbs {
 
-// What the engine asks of whoever runs it. The defaults answer as a console without a user:
-// go on past the time-out, OK to every message box, Cancel to every input box.
-class Host
-{
-public:
-    virtual ~Host() = default;
-    // Asked when a script has run `timeout` ms, and again after each further period while the
-    // answer is false. True stops the script with ScriptError::Kind::Stopped.
-    virtual bool shouldStop() { return false; }
-    // MsgBox(prompt, buttons, title): returns the button pressed (vbOK = 1, ...).
-    virtual int msgBox(const QString &prompt, int buttons, const QString &title);
-    // InputBox(prompt, title, default): the text entered, or cancelled = true (the script sees
-    // an empty string).
-    virtual QString inputBox(const QString &prompt, const QString &title,
-                             const QString &defaultText, bool &cancelled);
-};
 
 class Engine
 {

@@ -44,6 +44,42 @@ QString errorDescription(int32_t number)
     return QString::fromUtf16(it->text);
 }
 
+int32_t languageErrorNumber(int32_t status)
+{
+    const auto code = static_cast<uint32_t>(status);
+    if ((code & 0xFFFF0000u) == 0x800A0000u)
+        return static_cast<int32_t>(code & 0xFFFF);
+    struct Mapped
+    {
+        uint32_t status;
+        int32_t number;
+    };
+    static constexpr Mapped kSystem[] = {
+        {0x80004001u, err::ActionNotSupported}, // E_NOTIMPL
+        {0x80004002u, err::NoAutomationSupport}, // E_NOINTERFACE
+        {0x80020003u, err::NoSuchMember}, // DISP_E_MEMBERNOTFOUND
+        {0x80020005u, err::TypeMismatch}, // DISP_E_TYPEMISMATCH
+        {0x80020006u, err::NoSuchMember}, // DISP_E_UNKNOWNNAME
+        {0x80020007u, err::NamedArgsNotSupported}, // DISP_E_NONAMEDARGS
+        {0x80020008u, err::UnsupportedAutomationType}, // DISP_E_BADVARTYPE
+        {0x8002000Au, err::Overflow}, // DISP_E_OVERFLOW
+        {0x8002000Bu, err::SubscriptOutOfRange}, // DISP_E_BADINDEX
+        {0x8002000Du, err::ArrayLocked}, // DISP_E_ARRAYISLOCKED
+        {0x8002000Eu, err::WrongArgCount}, // DISP_E_BADPARAMCOUNT
+        {0x8002000Fu, err::ArgumentNotOptional}, // DISP_E_PARAMNOTOPTIONAL
+        {0x80020012u, err::DivisionByZero}, // DISP_E_DIVBYZERO
+        {0x80070002u, err::FileNotFound},
+        {0x80070003u, err::PathNotFound},
+        {0x80070005u, err::PermissionDenied}, // E_ACCESSDENIED
+        {0x8007000Eu, err::OutOfMemory}, // E_OUTOFMEMORY
+        {0x80070057u, err::IllegalCall}, // E_INVALIDARG
+    };
+    for (const Mapped &m : kSystem)
+        if (m.status == code)
+            return m.number;
+    return status;
+}
+
 ScriptError::ScriptError(Kind kind, int32_t number, QString description)
     : kind(kind)
     , number(number)

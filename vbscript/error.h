@@ -53,6 +53,11 @@ private:
 // The standard description of a language error number, or an empty text when it has none.
 QString errorDescription(int32_t number);
 
+// The language's number for a failure status: the language's own statuses (0x800A0000 plus
+// the number) and the system's common ones (out of memory is 7, a type mismatch 13, ...) map
+// to the language's numbers; any other number is kept as it is.
+int32_t languageErrorNumber(int32_t status);
+
 [[noreturn]] void raise(int32_t number);
 [[noreturn]] void raise(int32_t number, const QString &description);
 

@@ -1,5 +1,5 @@
 #include "interpreter.h"
-
+#include "bytes.h"
 #include "error.h"
 #include "lexer.h"
 #include "objects/objects.h"
@@ -21,7 +21,6 @@ constexpr int kMaxCallDepth = 20000;
 constexpr std::size_t kStackReserve = 384 * 1024;
 constexpr uint64_t kCheckEvery = 2048;
 constexpr int64_t kMaxArrayElements = int64_t(1) << 26;
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
 
 [[noreturn]] void raiseNamed(int number, const QString &name)
 {
@@ -347,15 +346,7 @@ Value compareOp(ops::Cmp c, const Value &a, const Expr *ea, const Value &b, cons
     const bool ha = hardOperand(ea), hb = hardOperand(eb);
     if (!ha && !hb)
         return ops::compare(c, a, b);
-    try {
-        return ops::compareLiteral(c, a, ha, b, hb);
-    } catch (const ScriptError &e) {
-        // Text that is no number against a numeric literal ("x" = 1, a Select Case over
-        // mixed values): the variant rules decide instead of failing the statement.
-        if (e.number != err::TypeMismatch)
-            throw;
-        return ops::compare(c, a, b);
-    }
+    return ops::compareLiteral(c, a, ha, b, hb);
 }
 // compareOp() as a truth value. Two whole numbers or two texts compare the same whatever
 // their source: no literal rules, no Value made.
@@ -638,13 +629,31 @@ Value Interpreter::runUnit(const std::shared_ptr<Unit> &u, Frame *caller)
     Proc *main = u->main;
     StackFrame sf(stack_, static_cast<size_t>(main->numLocals));
     Frame f {sf.p, main, caller ? caller->me : nullptr, u.get(), false};
-    if (caller && main->outerLocals > 0) {
-        for (int i = 0; i < main->outerLocals; ++i)
-            f.locals[i] = Value::ref(&caller->locals[i].deref());
-    }
+    if (caller)
+        aliasScope(f, *caller);
     initArrays(main, nullptr, true);
     execBlock(main->body, f);
     return Value();
+}
+
+// Dim a(2, 3): a fixed array of those upper bounds; Dim a(): an empty dynamic one.
+Value Interpreter::newArray(const std::vector<int32_t> &bounds)
+{
+    Ptr<ArrayData> a(new ArrayData);
+    if (bounds.empty())
+        return Value::array(a);
+    int64_t total = 1;
+    for (int32_t ub : bounds) {
+        if (ub < 0)
+            raise(err::SubscriptOutOfRange);
+        a->bounds.push_back({0, ub + 1});
+        total *= int64_t(ub) + 1;
+        if (total > kMaxArrayElements)
+            raise(err::OutOfMemory);
+    }
+    a->elems.resize(static_cast<size_t>(total));
+    a->fixed = true;
+    return Value::array(a);
 }
 
 void Interpreter::initArrays(Proc *p, Value *frameSlots, bool global)
@@ -654,21 +663,8 @@ void Interpreter::initArrays(Proc *p, Value *frameSlots, bool global)
             return globals_.table[static_cast<size_t>(slot)].value;
         return frameSlots[slot];
     };
-    for (auto &[slot, bounds] : p->arrayInits) {
-        Ptr<ArrayData> a(new ArrayData);
-        int64_t total = 1;
-        for (int32_t ub : bounds) {
-            if (ub < 0)
-                raise(err::SubscriptOutOfRange);
-            a->bounds.push_back({0, ub + 1});
-            total *= int64_t(ub) + 1;
-            if (total > kMaxArrayElements)
-                raise(err::OutOfMemory);
-        }
-        a->elems.resize(static_cast<size_t>(total));
-        a->fixed = true;
-        target(slot) = Value::array(a);
-    }
+    for (auto &[slot, bounds] : p->arrayInits)
+        target(slot) = newArray(bounds);
     for (auto &[slot, unused] : p->dynArrayInits) {
         (void)unused;
         Value &t = target(slot);
@@ -761,8 +757,10 @@ VBS_INLINE Value Interpreter::runFrame(Proc *p, ScriptObject *me, Value *L)
     if (p->hasArrays)
         initArrays(p, L, false);
     Frame f {L, p, me, p->unit, false};
-    Flow fl = execBlock(p->body, f);
-    if (fl == Flow::ExitProc)
+    execBlock(p->body, f);
+    // A procedure that handled its own errors leaves Err clear, by its end or by Exit; an error
+    // that escapes it does not get here, and reaches the caller's Err instead.
+    if (f.resumeNext)
         err_->clear();
     if (p->resultSlot >= 0)
         return std::move(L[p->resultSlot].deref());
@@ -898,7 +896,19 @@ Flow Interpreter::exec(Stmt *s, Frame &f)
         default: return Flow::ExitProc;
         }
     case SK::With: {
-        f.locals[s->slot] = eval(s->rhs, f);
+        try {
+            Value object = eval(s->rhs, f);
+            if (object.type() != Type::Object)
+                raise(err::ObjectRequired);
+            f.locals[s->slot] = std::move(object);
+        } catch (ScriptError &e) {
+            if (!f.resumeNext)
+                throw;
+            // The body runs with no object: its members fail in turn.
+            Flow r = resumeInBody(e, s, f, s->body, false);
+            f.locals[s->slot] = Value();
+            return r;
+        }
         struct Clear
         {
             Value &v;
@@ -1274,8 +1284,7 @@ static void classifyCases(Stmt *s)
         }
         for (const CaseItem &item : arm.items) {
             const Expr *e = item.lo;
-            if (item.isOp != Op::None || item.hi
-                || !(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
+            if (!(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
                 return;
             const Type t = e->value.type();
             const uint8_t k = isInt(t) ? 1 : t == Type::String ? 2 : 3;
@@ -1294,7 +1303,14 @@ static void classifyCases(Stmt *s)
 
 Flow Interpreter::execSelect(Stmt *s, Frame &f)
 {
-    Value v = eval(s->lhs, f);
+    Value v;
+    try {
+        v = eval(s->lhs, f);
+    } catch (ScriptError &e) {
+        if (!f.resumeNext || s->cases.empty())
+            throw;
+        return resumeInBody(e, s, f, s->cases.front().body, false);
+    }
     if (s->caseKind == 0)
         classifyCases(s);
     // A subject of the items' own type: compared directly, in the items' order.
@@ -1322,26 +1338,15 @@ Flow Interpreter::execSelect(Stmt *s, Frame &f)
     for (CaseArm &arm : s->cases) {
         bool match = arm.items.empty();
         for (CaseItem &item : arm.items) {
-            Value tmp;
-            const Value &lo = operand(item.lo, f, tmp);
-            if (item.isOp != Op::None) {
-                ops::Cmp c = ops::Cmp::Eq;
-                switch (item.isOp) {
-                case Op::Ne: c = ops::Cmp::Ne; break;
-                case Op::Lt: c = ops::Cmp::Lt; break;
-                case Op::Gt: c = ops::Cmp::Gt; break;
-                case Op::Le: c = ops::Cmp::Le; break;
-                case Op::Ge: c = ops::Cmp::Ge; break;
-                default: break;
-                }
-                match = compareTruth(c, v, s->lhs, lo, item.lo);
-            } else if (item.hi) {
-                const Value low = lo; // evaluating hi may change a variable read in place
-                Value hi = eval(item.hi, f);
-                match = compareTruth(ops::Cmp::Ge, v, s->lhs, low, item.lo)
-                    && compareTruth(ops::Cmp::Le, v, s->lhs, hi, item.hi);
-            } else {
+            try {
+                Value tmp;
+                const Value &lo = operand(item.lo, f, tmp);
                 match = compareTruth(ops::Cmp::Eq, v, s->lhs, lo, item.lo);
+            } catch (ScriptError &e) {
+                // The arm's body is the statement after its failing item.
+                if (!f.resumeNext)
+                    throw;
+                return resumeInBody(e, s, f, arm.body, false);
             }
             if (match)
                 break;
@@ -1485,43 +1490,48 @@ void Interpreter::append(Stmt *s, Frame &f)
             return;
         }
     } // first goes: the text is unshared again
-    qsizetype total = slot->rawString().size();
-    for (Value &x : parts.span()) {
-        if (x.type() != Type::String && x.type() != Type::Null)
-            x = Value(x.toString());
-        if (x.type() == Type::String)
-            total += x.rawString().size();
-    }
-    if (total > kMaxStringLength)
-        raise(err::OutOfMemory);
-    QString &t = slot->mutableString();
-    for (Value &x : parts.span())
-        if (x.type() == Type::String)
-            t += x.rawString();
+    ops::appendInPlace(*slot, parts.span());
+}
+
+// Under On Error Resume Next an error in a block statement's header resumes with the
+// statement after the header: the first of the body, which then runs once.
+Flow Interpreter::resumeInBody(ScriptError &e, Stmt *s, Frame &f, const Block &body, bool loop)
+{
+    handleError(e, s, f);
+    const Flow r = execBlock(body, f);
+    return loop && r == Flow::ExitFor ? Flow::Normal : r;
 }
 
 Flow Interpreter::execFor(Stmt *s, Frame &f)
 {
-    Value start = eval(s->rhs, f);
-    Value end = eval(s->to, f);
-    Value step = s->step ? eval(s->step, f) : Value::integer(1);
-    if (start.type() == Type::Object)
-        start = start.defaultValue();
-    if (end.type() == Type::Object)
-        end = end.defaultValue();
-    if (step.type() == Type::Object)
-        step = step.defaultValue();
-    if (start.isNull() || end.isNull() || step.isNull())
-        raise(err::InvalidUseOfNull);
-    // The bounds are numeric expressions: text is read as a number once, so the counter
-    // compares and steps numerically (a text counter would never pass a numeric end).
-    for (Value *v : {&start, &end, &step})
-        if (v->isString())
-            *v = Value::real(v->toDouble());
-    // Type checks the bounds as the original does.
-    (void)end.toDouble();
-    bool up = ops::compare3(step, Value::integer(0)) >= 0;
-    assign(s->lhs, start, false, f);
+    Value start, end, step;
+    bool up;
+    try {
+        start = eval(s->rhs, f);
+        end = eval(s->to, f);
+        step = s->step ? eval(s->step, f) : Value::integer(1);
+        if (start.type() == Type::Object)
+            start = start.defaultValue();
+        if (end.type() == Type::Object)
+            end = end.defaultValue();
+        if (step.type() == Type::Object)
+            step = step.defaultValue();
+        if (start.isNull() || end.isNull() || step.isNull())
+            raise(err::InvalidUseOfNull);
+        // The bounds are numeric expressions: text is read as a number once, so the counter
+        // compares and steps numerically (a text counter would never pass a numeric end).
+        for (Value *v : {&start, &end, &step})
+            if (v->isString())
+                *v = Value::real(v->toDouble());
+        // Type checks the bounds as the original does.
+        (void)end.toDouble();
+        up = ops::compare3(step, Value::integer(0)) >= 0;
+        assign(s->lhs, start, false, f);
+    } catch (ScriptError &e) {
+        if (!f.resumeNext)
+            throw;
+        return resumeInBody(e, s, f, s->body, true);
+    }
     auto isInt = [](const Value &v) { return v.type() == Type::Integer || v.type() == Type::Long; };
     auto intOf = [](const Value &v) -> int64_t {
         return v.type() == Type::Integer ? v.rawInteger() : v.rawLong();
@@ -1595,7 +1605,24 @@ Flow Interpreter::execFor(Stmt *s, Frame &f)
 
 Flow Interpreter::execForEach(Stmt *s, Frame &f)
 {
-    Value coll = eval(s->rhs, f);
+    Value coll;
+    Ptr<Enumerator> en;
+    try {
+        coll = eval(s->rhs, f);
+        if (coll.type() != Type::Array && coll.type() != Type::Bytes) {
+            if (coll.type() != Type::Object)
+                raise(err::NotACollection);
+            if (!coll.rawObject())
+                raise(err::ObjectVariableNotSet);
+            en = coll.rawObject()->newEnum();
+            if (!en)
+                raise(err::NotACollection);
+        }
+    } catch (ScriptError &e) {
+        if (!f.resumeNext)
+            throw;
+        return resumeInBody(e, s, f, s->body, true);
+    }
     if (coll.type() == Type::Array) {
         Ptr<ArrayData> a(coll.rawArray());
         ++a->locks;
@@ -1615,13 +1642,20 @@ Flow Interpreter::execForEach(Stmt *s, Frame &f)
         }
         return Flow::Normal;
     }
-    if (coll.type() != Type::Object)
-        raise(err::NotACollection);
-    if (!coll.rawObject())
-        raise(err::ObjectVariableNotSet);
-    Ptr<Enumerator> en = coll.rawObject()->newEnum();
-    if (!en)
-        raise(err::NotACollection);
+    if (coll.type() == Type::Bytes) {
+        // Its elements, as Byte values; the array cannot change while the loop holds it.
+        const bytes::View all = bytes::viewOf(coll);
+        for (qsizetype i = 0; i < all.size(); ++i) {
+            assign(s->lhs, Value::byte(all[i]), false, f);
+            Flow r = execBlock(s->body, f);
+            if (r == Flow::ExitFor)
+                break;
+            if (r != Flow::Normal)
+                return r;
+            tick();
+        }
+        return Flow::Normal;
+    }
     Value item;
     while (en->next(item)) {
         bool isObj = item.type() == Type::Object;
@@ -2097,6 +2131,8 @@ Value Interpreter::evMember(Interpreter &in, Expr *e, Frame &f)
 
 Value Interpreter::evWith(Interpreter &, Expr *e, Frame &f)
 {
+    if (e->slot < 0)
+        raise(err::InvalidReference); // .member outside any With
     return f.locals[e->slot].deref();
 }
 
@@ -2165,7 +2201,7 @@ Value Interpreter::evBinaryOp(Interpreter &in, Expr *e, Frame &f)
         if (pa->type() == Type::String && pb->type() == Type::String) {
             if (pa->rawString().size() + pb->rawString().size() > kMaxStringLength)
                 raise(err::OutOfMemory);
-            return Value(pa->rawString() + pb->rawString());
+            return ops::concatStrings(*pa, *pb);
         }
     } else if (isInt(pa->type()) && isInt(pb->type())) {
         const int64_t x = intOf(*pa), y = intOf(*pb);
@@ -2549,7 +2585,7 @@ Value Interpreter::applyBinary(Expr *e, const Value &a, const Value &b)
         case Op::Concat: {
             if (a.rawString().size() + b.rawString().size() > kMaxStringLength)
                 raise(err::OutOfMemory);
-            return Value(a.rawString() + b.rawString());
+            return ops::concatStrings(a, b);
         }
         case Op::Eq: return Value(a.rawString() == b.rawString());
         case Op::Ne: return Value(a.rawString() != b.rawString());
@@ -2653,10 +2689,14 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
 {
     Expr *callee = e->a;
     if (callee->kind == EK::Ident) {
-        // a(i) on an array variable: no argument list.
+        // a(i) on an array variable: no argument list. An object's default member takes its
+        // arguments by reference below.
         if (e->args.size() == 1 && e->args[0]->kind != EK::Missing
             && (callee->res == Res::Local
-                || (callee->res == Res::Global && globalOf(callee).kind == GKind::Var))) {
+                || (callee->res == Res::Global && globalOf(callee).kind == GKind::Var))
+            && (callee->res == Res::Local ? f.locals[callee->slot].deref() : globalOf(callee).value)
+                    .type()
+                != Type::Object) {
             Expr *x = e->args[0];
             Value tmp;
             const Value *sub = direct(x, f);
@@ -2680,7 +2720,10 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
         case Res::Builtin: {
             Args args;
             evalArgs(e->args, f, args, false);
-            return callBuiltin(callee, args.span());
+            Value r = callBuiltin(callee, args.span());
+            if (kind == CallKind::Call && callee->builtin->conversion)
+                raiseNamed(err::UnsupportedAutomationType, callee->spelling);
+            return r;
         }
         case Res::Global: {
             Global &g = globalOf(callee);
@@ -2699,13 +2742,15 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
             if (g.kind == GKind::Class)
                 raiseNamed(err::TypeMismatch, callee->spelling);
             Args args;
-            evalArgs(e->args, f, args, false);
+            evalArgs(e->args, f, args, g.value.type() == Type::Object);
             return applyArgs(g.value, args.span(), kind, callee);
         }
         case Res::Local:
         case Res::Field: {
+            // An object's default member (a GetRef reference, say) takes variables by reference.
+            const Value *held = varSlot(callee, f, false);
             Args args;
-            evalArgs(e->args, f, args, false);
+            evalArgs(e->args, f, args, held && held->type() == Type::Object);
             Value *slot = varSlot(callee, f, false);
             if (!slot->isArray() && slot->type() != Type::Object
                 && !(args.n == 0 && kind == CallKind::Call))
@@ -2781,8 +2826,12 @@ Object *Interpreter::objectOf(Expr *m, Frame &f, Value &holder)
             raiseNamed(err::ObjectRequired, base->spelling);
         raise(err::ObjectRequired);
     }
-    if (!holder.rawObject())
-        raise(err::ObjectVariableNotSet);
+    if (!holder.rawObject()) {
+        // A member of Nothing: the object the member needs is missing (424).
+        if (base->kind == EK::Ident)
+            raiseNamed(err::ObjectRequired, base->spelling);
+        raise(err::ObjectRequired);
+    }
     return holder.rawObject();
 }
 
@@ -2915,44 +2964,80 @@ Value Interpreter::evalSpecial(Expr *callee, Frame &f, std::span<Value> args)
     if (args.size() != 1 || args[0].isMissing())
         raiseNamed(err::WrongArgCount, callee->spelling);
     const Value &a = args[0].deref();
-    switch (callee->res) {
-    case Res::Eval: return executeText(a.toString(), f, false, true);
-    case Res::Execute: executeText(a.toString(), f, false, false); return Value();
-    case Res::ExecuteGlobal: executeText(a.toString(), f, true, false); return Value();
-    case Res::GetRef: {
-        QString name = a.toString().toLower();
-        int i = globals_.find(name);
-        if (i < 0 || globals_.table[static_cast<size_t>(i)].kind != GKind::Proc)
-            raise(err::IllegalCall);
-        Proc *p = globals_.table[static_cast<size_t>(i)].proc;
-        return Value(Ptr<Object>(new ProcRef(p, this, p->unit->shared_from_this())));
+    if (callee->res != Res::GetRef) {
+        // Only text is code: Eval(5) is a type mismatch, not the text "5".
+        const Value code = a.type() == Type::Object ? a.defaultValue() : a;
+        if (code.type() != Type::String)
+            raise(err::TypeMismatch);
+        const bool global = callee->res == Res::ExecuteGlobal;
+        Value r = executeText(code.rawString(), f, global, callee->res == Res::Eval);
+        return callee->res == Res::Eval ? r : Value();
     }
-    default: return Value();
-    }
+    const int i = globals_.find(a.toString().toLower());
+    if (i < 0 || globals_.table[static_cast<size_t>(i)].kind != GKind::Proc)
+        raise(err::IllegalCall);
+    Proc *p = globals_.table[static_cast<size_t>(i)].proc;
+    return Value(Ptr<Object>(new ProcRef(p, this, p->unit->shared_from_this())));
+}
+
+// A text run in a procedure's scope sees that call's locals and dynamic locals as its own.
+void Interpreter::aliasScope(Frame &inner, Frame &outer)
+{
+    const Proc *p = inner.proc;
+    for (int i = 0; i < p->outerLocals; ++i)
+        inner.locals[i] = Value::ref(&outer.locals[i].deref());
+    inner.dyn = outer.dyn;
+    for (const auto &[slot, k] : p->dynSlots)
+        inner.locals[slot] = Value::ref(&outer.dyn->values[static_cast<size_t>(k)]);
 }
 
 Value Interpreter::executeText(const QString &text, Frame &f, bool global, bool expression)
 {
     CompileScope scope;
-    bool inProc = f.proc && (f.proc->kind != ProcKind::Main || f.proc->outerLocals > 0);
-    if (!global && inProc)
+    const bool inProc = f.proc && (f.proc->kind != ProcKind::Main || f.dyn);
+    if (!global && inProc) {
+        if (!f.dyn) {
+            f.ownDyn = std::make_unique<DynLocals>();
+            f.dyn = f.ownDyn.get();
+        }
         scope.outer = f.proc;
+        scope.dyn = f.dyn;
+    }
     std::shared_ptr<Unit> u = expression ? parseExpression(text) : parseProgram(text);
     if (expression)
         compileExpression(*u, globals_, scope);
     else
         compileProgram(*u, globals_, scope);
-    if (!expression)
+    if (!expression) {
+        if (scope.outer)
+            declareInScope(*u->main, *f.dyn);
         retain(u);
+    }
     rebound();
     if (!expression)
         return runUnit(u, scope.outer ? &f : nullptr);
     StackFrame sf(stack_, static_cast<size_t>(u->main->numLocals));
     Frame ef {sf.p, u->main, scope.outer ? f.me : nullptr, u.get(), false};
     if (scope.outer)
-        for (int i = 0; i < u->main->outerLocals; ++i)
-            ef.locals[i] = Value::ref(&f.locals[i].deref());
+        aliasScope(ef, f);
     return eval(u->expression, ef);
+}
+
+// The names a text run in a procedure's scope declared, or made by assigning to them, that the
+// procedure did not have yet: they stay for the rest of the call.
+void Interpreter::declareInScope(Proc &main, DynLocals &dyn)
+{
+    for (auto it = main.locals.cbegin(); it != main.locals.cend(); ++it) {
+        if (*it < main.outerLocals || dyn.index.contains(it.key()))
+            continue;
+        const int k = static_cast<int>(dyn.values.size());
+        dyn.values.emplace_back();
+        dyn.index.insert(it.key(), k);
+        main.dynSlots.emplace_back(*it, k);
+        for (const DimDecl &d : main.dims)
+            if (d.name == it.key() && d.isArray)
+                dyn.values.back() = newArray(d.bounds);
+    }
 }
 
 } // namespace vbs

@@ -5,7 +5,7 @@
 
 #include "ast.h"
 #include "compiler.h"
-#include "engine.h"
+#include "host.h"
 #include "library/builtins.h"
 #include "objects/dictionary.h"
 #include "objects/errobject.h"
@@ -71,6 +71,10 @@ struct Frame
     ScriptObject *me = nullptr;
     Unit *unit = nullptr;
     bool resumeNext = false;
+    // The procedure scope's dynamic locals (Execute's Dims): made by the procedure's first
+    // Execute, owned by its frame and shared with the frames of the texts it runs.
+    DynLocals *dyn = nullptr;
+    std::unique_ptr<DynLocals> ownDyn;
 };
 
 enum class Flow : uint8_t { Normal, ExitFor, ExitDo, ExitProc };
@@ -128,12 +132,16 @@ private:
     Flow execDo(Stmt *s, Frame &f);
     Flow execWhile(Stmt *s, Frame &f);
     void handleError(ScriptError &e, Stmt *s, Frame &f);
+    Flow resumeInBody(ScriptError &e, Stmt *s, Frame &f, const Block &body, bool loop);
     bool resumedCondition(Expr *cond, Stmt *s, Frame &f, bool onError);
     Value runUnit(const std::shared_ptr<Unit> &u, Frame *caller);
     void retain(const std::shared_ptr<Unit> &u);
     void rebound();
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);
+    static Value newArray(const std::vector<int32_t> &bounds);
+    void aliasScope(Frame &inner, Frame &outer);
+    void declareInScope(Proc &main, DynLocals &dyn);
 
     Value eval(Expr *e, Frame &f) { return e->evalFn(*this, e, f); }
     friend Value evalFirst(Interpreter &in, Expr *e, Frame &f);

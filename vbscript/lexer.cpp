@@ -6,6 +6,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <deque>
@@ -221,6 +223,9 @@ public:
     {
         std::vector<Token> &out = result_.list;
         out.reserve(static_cast<size_t>(n_ / 5 + 16));
+        // Texts handed to Execute or Eval may still carry the mark their file was saved with.
+        if (n_ > 0 && s_[0] == QChar(0xFEFF))
+            i_ = lineStart_ = 1;
         while (true) {
             skipBlanks();
             if (i_ >= n_)
@@ -343,10 +348,9 @@ public:
                 out.push_back(std::move(t));
                 continue;
             }
-            bool prevIsOperand = !out.empty()
-                && (out.back().kind == Tok::Name || out.back().kind == Tok::RParen)
-                && (i_ > 0 && !isBlank(s_[i_ - 1]));
-            if (isDigit(c) || (c == u'.' && !prevIsOperand && i_ + 1 < n_ && isDigit(s_[i_ + 1]))) {
+            // A dot before a digit starts a number even right after a name: no member name
+            // begins with a digit.
+            if (isDigit(c) || (c == u'.' && i_ + 1 < n_ && isDigit(s_[i_ + 1]))) {
                 lexNumber(t);
                 out.push_back(std::move(t));
                 continue;
@@ -369,7 +373,18 @@ public:
             case u'\\': t.kind = Tok::Backslash; break;
             case u'^': t.kind = Tok::Caret; break;
             case u'&': t.kind = Tok::Amp; break;
-            case u'=': t.kind = Tok::Eq; break;
+            case u'=':
+                // => and =< are other spellings of >= and <=.
+                if (i_ < n_ && s_[i_] == u'>') {
+                    ++i_;
+                    t.kind = Tok::Ge;
+                } else if (i_ < n_ && s_[i_] == u'<') {
+                    ++i_;
+                    t.kind = Tok::Le;
+                } else {
+                    t.kind = Tok::Eq;
+                }
+                break;
             case u'(': t.kind = Tok::LParen; break;
             case u')': t.kind = Tok::RParen; break;
             case u',': t.kind = Tok::Comma; break;
@@ -389,6 +404,9 @@ public:
                 if (i_ < n_ && s_[i_] == u'=') {
                     ++i_;
                     t.kind = Tok::Ge;
+                } else if (i_ < n_ && s_[i_] == u'<') {
+                    ++i_;
+                    t.kind = Tok::Ne;
                 } else {
                     t.kind = Tok::Gt;
                 }
@@ -478,13 +496,57 @@ private:
                 return;
             }
         }
-        double d = digits.toDouble(&ok);
-        if (!ok || !std::isfinite(d))
-            fail(err::InvalidNumber, t);
-        t.value = Value::real(d);
+        t.value = Value::real(decimalLiteral(QStringView(s_).mid(st, i_ - st), t));
     }
 
-    // &H1F, &O17, &17 (octal), each with an optional trailing & making it a Long.
+    // A decimal literal's value. One too small for a Double is 0; one too large is an error.
+    double decimalLiteral(QStringView text, const Token &t)
+    {
+        const QByteArray latin = text.toLatin1();
+        double d = 0;
+        const auto r = std::from_chars(latin.constData(), latin.constData() + latin.size(), d);
+        if (r.ec == std::errc() && std::isfinite(d))
+            return d;
+        if (r.ec != std::errc::result_out_of_range)
+            fail(err::InvalidNumber, t);
+        // Out of range: the decimal exponent of the leading digit tells which side.
+        int64_t magnitude = 0;
+        bool seenPoint = false, seenDigit = false;
+        qsizetype k = 0;
+        for (; k < latin.size() && latin[k] != 'e' && latin[k] != 'E'; ++k) {
+            const char c = latin[k];
+            if (c == '.') {
+                seenPoint = true;
+            } else if (c != '0' || seenDigit) {
+                if (!seenDigit && seenPoint)
+                    --magnitude; // the leading digit itself sits one place after the point
+                seenDigit = true;
+                if (!seenPoint)
+                    ++magnitude;
+            } else if (seenPoint) {
+                --magnitude;
+            }
+        }
+        int64_t exponent = 0;
+        if (k < latin.size()) {
+            ++k;
+            const bool negative = k < latin.size() && latin[k] == '-';
+            if (k < latin.size() && (latin[k] == '-' || latin[k] == '+'))
+                ++k;
+            for (; k < latin.size(); ++k)
+                exponent = std::min<int64_t>(exponent * 10 + (latin[k] - '0'), 1000000000);
+            if (negative)
+                exponent = -exponent;
+        }
+        if (!seenDigit || magnitude + exponent < 0)
+            return 0.0;
+        fail(err::InvalidNumber, t);
+    }
+
+    // &H1F, &O17, &17 (octal), with an optional trailing &. Without it, four hex digits or
+    // fewer are a 16-bit pattern (&HFFFF is -1); with it, the digits are the 32-bit value
+    // (&HFFFF& is 65535). Either way the value takes the narrowest of Integer and Long, so
+    // &HFFFFFFFF& is the Integer -1. The digits may run straight into a keyword: &h01or&h02.
     bool lexRadix(Token &t)
     {
         qsizetype j = i_ + 1;
@@ -518,19 +580,22 @@ private:
         }
         if (j == st)
             return false; // "&" then a name: the concatenation operator
-        bool forceLong = false;
+        bool suffix = false;
         if (j < n_ && s_[j] == u'&') {
-            forceLong = true;
+            suffix = true;
             ++j;
         }
         i_ = j;
-        if (overflow || (i_ < n_ && isNameChar(s_[i_])))
+        if (overflow)
             fail(err::InvalidNumber, t);
         t.kind = Tok::Number;
-        if (!forceLong && v <= 0xFFFF)
-            t.value = Value::integer(static_cast<int16_t>(static_cast<uint16_t>(v)));
+        int32_t value = static_cast<int32_t>(static_cast<uint32_t>(v));
+        if (!suffix && v <= 0xFFFF)
+            value = static_cast<int16_t>(static_cast<uint16_t>(v));
+        if (value >= INT16_MIN && value <= INT16_MAX)
+            t.value = Value::integer(static_cast<int16_t>(value));
         else
-            t.value = Value::longValue(static_cast<int32_t>(static_cast<uint32_t>(v)));
+            t.value = Value::longValue(value);
         return true;
     }
 
@@ -575,6 +640,7 @@ bool isReserved(Kw kw)
     switch (kw) {
     case Kw::None:
     case Kw::Default:
+    case Kw::Erase:
     case Kw::Error:
     case Kw::Explicit:
     case Kw::Get:

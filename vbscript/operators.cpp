@@ -3,6 +3,7 @@
 // operand classification.
 #include "operators.h"
 
+#include "bytes.h"
 #include "datetime.h"
 #include "error.h"
 #include "numbers.h"
@@ -43,6 +44,12 @@ private:
     const Value *v_;
     Value held_;
 };
+
+// Variant() and Byte(): both carry vbArray.
+bool isArrayType(Type t)
+{
+    return (static_cast<uint16_t>(t) & 0x2000) != 0;
+}
 
 bool fitsInteger(int64_t v)
 {
@@ -201,7 +208,7 @@ Value arithmetic(Arith op, const Value &a0, const Value &b0)
     const Operand a(a0), b(b0);
     const Type ta = a.type(), tb = b.type();
     if (ta == Type::Null || tb == Type::Null) {
-        if (ta == Type::Array || tb == Type::Array || ta == Type::Error || tb == Type::Error)
+        if (isArrayType(ta) || isArrayType(tb) || ta == Type::Error || tb == Type::Error)
             raise(err::TypeMismatch);
         return Value::null();
     }
@@ -293,9 +300,11 @@ IntOperand intOperand(const Value &v, bool logical)
     case Type::String:
         if (logical) {
             const QStringView s = QStringView(v.rawString()).trimmed();
-            if (s.compare(u"True", Qt::CaseInsensitive) == 0)
+            if (s.compare(u"True", Qt::CaseInsensitive) == 0
+                || s.compare(u"#TRUE#", Qt::CaseInsensitive) == 0)
                 return {-1, Type::Boolean};
-            if (s.compare(u"False", Qt::CaseInsensitive) == 0)
+            if (s.compare(u"False", Qt::CaseInsensitive) == 0
+                || s.compare(u"#FALSE#", Qt::CaseInsensitive) == 0)
                 return {0, Type::Boolean};
         }
         return {Value::real(stringNumber(v)).toLong(), Type::Long};
@@ -353,6 +362,26 @@ Value intArithmetic(IntOp op, const Value &a0, const Value &b0)
 
 enum class Logic { And, Or, Xor, Eqv, Imp };
 
+// The subtype a logical operator gives: Boolean, Byte and Integer keep theirs when both sides
+// share it, mixes of the three are Integer, and anything else, Empty too, is Long.
+Type logicalType(Type t)
+{
+    return t == Type::Boolean || t == Type::Byte || t == Type::Integer || t == Type::Null
+        ? t
+        : Type::Long;
+}
+
+Type logicalResultType(Type a, Type b)
+{
+    a = logicalType(a);
+    b = logicalType(b);
+    if (a == b)
+        return a;
+    if (a == Type::Long || b == Type::Long)
+        return Type::Long;
+    return Type::Integer;
+}
+
 int64_t logic(Logic op, int64_t x, int64_t y)
 {
     switch (op) {
@@ -386,7 +415,7 @@ Value logical(Logic op, const Value &a0, const Value &b0)
         if (nx && ny)
             return Value::null();
         const IntOperand &known = nx ? y : x;
-        const Type kt = known.type == Type::Empty ? Type::Integer : known.type;
+        const Type kt = logicalType(known.type);
         switch (op) {
         case Logic::And:
             if (known.value == 0)
@@ -405,7 +434,7 @@ Value logical(Logic op, const Value &a0, const Value &b0)
         default: return Value::null();
         }
     }
-    return intValue(logic(op, x.value, y.value), intResultType(x.type, y.type));
+    return intValue(logic(op, x.value, y.value), logicalResultType(x.type, y.type));
 }
 
 // -1, 0, 1 of two doubles.
@@ -431,7 +460,7 @@ int compareValues(const Value &a, const Value &b, bool text)
     const Type ta = a.type(), tb = b.type();
     if (ta == Type::String && tb == Type::String)
         return stringCompare(a.rawString(), b.rawString(), text);
-    if (ta == Type::Array || tb == Type::Array || ta == Type::Error || tb == Type::Error)
+    if (isArrayType(ta) || isArrayType(tb) || ta == Type::Error || tb == Type::Error)
         raise(err::TypeMismatch);
     if (ta == Type::String || tb == Type::String) {
         const Type other = ta == Type::String ? tb : ta;
@@ -540,7 +569,7 @@ Value div(const Value &a0, const Value &b0)
     const Operand a(a0), b(b0);
     const Type ta = a.type(), tb = b.type();
     if (ta == Type::Null || tb == Type::Null) {
-        if (ta == Type::Array || tb == Type::Array || ta == Type::Error || tb == Type::Error)
+        if (isArrayType(ta) || isArrayType(tb) || ta == Type::Error || tb == Type::Error)
             raise(err::TypeMismatch);
         return Value::null();
     }
@@ -582,7 +611,7 @@ Value pow(const Value &a0, const Value &b0)
 {
     const Operand a(a0), b(b0);
     if (a.type() == Type::Null || b.type() == Type::Null) {
-        if (a.type() == Type::Array || b.type() == Type::Array)
+        if (isArrayType(a.type()) || isArrayType(b.type()))
             raise(err::TypeMismatch);
         return Value::null();
     }
@@ -624,24 +653,66 @@ Value neg(const Value &a0)
     }
 }
 
+Value concatStrings(const Value &a, const Value &b)
+{
+    if (a.rawStringData()->oddBytes || b.rawStringData()->oddBytes) [[unlikely]]
+        return bytes::concat(a, b);
+    QString s;
+    s.reserve(a.rawString().size() + b.rawString().size());
+    s += a.rawString();
+    s += b.rawString();
+    return Value(std::move(s));
+}
+
+void appendInPlace(Value &target, std::span<Value> parts)
+{
+    qsizetype total = target.rawString().size();
+    bool odd = target.rawStringData()->oddBytes;
+    for (Value &x : parts) {
+        if (x.type() == Type::Bytes)
+            x = bytes::asString(x);
+        else if (x.type() != Type::String && x.type() != Type::Null)
+            x = Value(x.toString());
+        if (x.type() == Type::String) {
+            total += x.rawString().size();
+            odd = odd || x.rawStringData()->oddBytes;
+        }
+    }
+    if (total > kMaxStringLength)
+        raise(err::OutOfMemory);
+    if (odd) [[unlikely]] {
+        StringData &d = target.mutableStringData();
+        for (Value &x : parts)
+            if (x.type() == Type::String)
+                bytes::append(d, bytes::viewOf(x));
+        return;
+    }
+    QString &t = target.mutableString();
+    for (Value &x : parts)
+        if (x.type() == Type::String)
+            t += x.rawString();
+}
+
 Value concat(const Value &a0, const Value &b0)
 {
     const Value &da = a0.deref(), &db = b0.deref();
-    if (da.type() == Type::String && db.type() == Type::String) {
-        QString s;
-        s.reserve(da.rawString().size() + db.rawString().size());
-        s += da.rawString();
-        s += db.rawString();
-        return Value(std::move(s));
-    }
+    if (da.type() == Type::String && db.type() == Type::String)
+        return concatStrings(da, db);
     const Operand a(a0), b(b0);
     const bool na = a.type() == Type::Null, nb = b.type() == Type::Null;
     if (na && nb)
         return Value::null();
-    QString s = na ? QString() : a->toString();
-    if (!nb)
-        s += b->toString();
-    return Value(std::move(s));
+    // A Byte() joins as the byte string it holds.
+    auto text = [](const Value &v, bool null) {
+        if (null)
+            return Value(QString());
+        if (v.type() == Type::String)
+            return v;
+        if (v.type() == Type::Bytes)
+            return bytes::asString(v);
+        return Value(v.toString());
+    };
+    return concatStrings(text(*a, na), text(*b, nb));
 }
 
 Value notOp(const Value &a0)
@@ -651,11 +722,9 @@ Value notOp(const Value &a0)
         return Value(!d.rawBool());
     const Operand a(a0);
     const IntOperand x = intOperand(*a, true);
-    switch (x.type) {
-    case Type::Null: return Value::null();
-    case Type::Empty: return Value::integer(-1);
-    default: return intValue(~x.value, x.type);
-    }
+    if (x.type == Type::Null)
+        return Value::null();
+    return intValue(~x.value, logicalType(x.type));
 }
 
 Value andOp(const Value &a, const Value &b)
@@ -701,18 +770,14 @@ Value compare(Cmp op, const Value &a0, const Value &b0)
     }
     const Operand a(a0), b(b0);
     if (a.type() == Type::Null || b.type() == Type::Null) {
-        if (a.type() == Type::Array || b.type() == Type::Array)
+        if (isArrayType(a.type()) || isArrayType(b.type()))
             raise(err::TypeMismatch);
         return Value::null();
     }
     return Value(cmpResult(op, compareValues(*a, *b, false)));
 }
 
-namespace {
-// compareLiteral(); lenient: text that is no number (nor date) against a number compares by the
-// variant rules instead of raising 13.
-Value literalCompare(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bool bLiteral,
-                     bool lenient)
+Value compareLiteral(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bool bLiteral)
 {
     // Only a string against a number depends on which side is literal.
     if ((!aLiteral && !bLiteral) || a0.deref().type() == b0.deref().type())
@@ -745,45 +810,25 @@ Value literalCompare(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bo
         const int r = stringCompare(num.toString(), str.rawString(), false);
         c = ta == Type::String ? -r : r;
     } else {
-        // The string is read as a number (or a date, against a date).
+        // The string takes the literal's type; text that is not of it is a type mismatch.
         Value converted;
-        if (num.type() == Type::Date) {
-            if (!lenient) {
-                converted = Value::date(str.toDate());
-            } else {
-                try {
-                    converted = Value::date(str.toDate());
-                } catch (const ScriptError &) {
-                    return compare(op, *a, *b);
-                }
-            }
-        } else {
-            double d;
-            if (!numbers::parse(str.rawString(), d)) {
-                if (!lenient)
-                    raise(err::TypeMismatch);
-                return compare(op, *a, *b);
-            }
-            converted = Value::real(d);
-        }
+        if (num.type() == Type::Date)
+            converted = Value::date(str.toDate());
+        else if (num.type() == Type::Boolean)
+            converted = Value(str.toBool());
+        else
+            converted = Value::real(stringNumber(str));
         c = ta == Type::String ? compareValues(converted, num, false)
                                : compareValues(num, converted, false);
     }
     return Value(cmpResult(op, c));
 }
 
-} // namespace
-
-Value compareLiteral(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral)
-{
-    return literalCompare(op, a, aLiteral, b, bLiteral, false);
-}
-
 Value compareHard(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral)
 {
     if (!aLiteral && !bLiteral)
         return compare(op, a, b);
-    return literalCompare(op, a, aLiteral, b, bLiteral, true);
+    return compareLiteral(op, a, aLiteral, b, bLiteral);
 }
 
 int compare3(const Value &a0, const Value &b0, bool textCompare)

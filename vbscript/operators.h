@@ -6,6 +6,8 @@
 
 #include "value.h"
 
+#include <span>
+
 namespace vbs::ops {
 
 Value add(const Value &a, const Value &b); // + (concatenates two strings)
@@ -17,6 +19,13 @@ Value mod(const Value &a, const Value &b);
 Value pow(const Value &a, const Value &b); // ^
 Value neg(const Value &a); // unary -
 Value concat(const Value &a, const Value &b); // & (Null & Null is Null)
+// a & b for two String values: the kernel of every concatenation, fast paths included, so
+// that byte strings of odd length join byte by byte.
+Value concatStrings(const Value &a, const Value &b);
+// target = target & parts(0) & parts(1) ..., in place: target is a String that will own its
+// text alone once shared copies are made; parts are plain values (no objects), Null adds
+// nothing. Every part is converted before the target changes.
+void appendInPlace(Value &target, std::span<Value> parts);
 
 Value notOp(const Value &a);
 Value andOp(const Value &a, const Value &b);
@@ -30,7 +39,8 @@ enum class Cmp : uint8_t { Eq, Ne, Lt, Gt, Le, Ge };
 Value compare(Cmp op, const Value &a, const Value &b);
 // compare() where either side may be a literal constant of the source text ("hard"). Between
 // a string and a number, a soft side takes the type of a hard one (x = "5" compares x's text
-// when x holds a number), two hard sides compare as numbers, two soft ones as compare() does.
+// when x holds a number; s = 5 reads s as a number, and text that is none is a type
+// mismatch), two hard sides compare in the number's type, two soft ones as compare() does.
 Value compareLiteral(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral);
 // compareLiteral() when a side is a literal, compare() otherwise: the comparison operators.
 Value compareHard(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral);

@@ -28,7 +28,6 @@ enum Prec : int {
     PMod,
     PIntDiv,
     PMul,
-    PNeg,
     PPow,
 };
 
@@ -174,6 +173,13 @@ private:
         if (!atEndOfStatement())
             fail(err::ExpectedEndOfStatement);
     }
+    // Inside a block the last statement may run straight into the End that closes it:
+    // "x = 1 End If".
+    void endOfBlockStatement()
+    {
+        if (!atEndOfStatement() && !isKw(Kw::End))
+            fail(err::ExpectedEndOfStatement);
+    }
     void skipSeparators()
     {
         while (at(Tok::Newline) || at(Tok::Colon))
@@ -226,7 +232,7 @@ private:
             if (at(Tok::End) || isTerminator(cur()))
                 return;
             parseStatement(b);
-            endOfStatement();
+            endOfBlockStatement();
         }
     }
 
@@ -269,6 +275,10 @@ private:
         }
         if (t.kind != Tok::Name)
             fail(err::ExpectedStatement);
+        if (!t.bracketed && nameAtStatementStart(t.kw)) {
+            parseAssignOrCall(b, line, col);
+            return;
+        }
         if (t.bracketed || t.kw == Kw::None || !isStatementKw(t.kw)) {
             if (!t.bracketed && isReserved(t.kw) && t.kw != Kw::Me)
                 fail(err::ExpectedStatement);
@@ -282,9 +292,15 @@ private:
             return;
         case Kw::Public:
         case Kw::Private: {
+            bool pub = t.kw == Kw::Public;
+            if (moduleLevelBlock() && (peekTok(1).kw == Kw::Sub || peekTok(1).kw == Kw::Function)
+                && !peekTok(1).bracketed) {
+                next();
+                parseProc(pub, false, nullptr);
+                return;
+            }
             if (proc_->kind != ProcKind::Main || singleLine_ > 0 || nesting_ > 0)
                 fail(err::ExpectedStatement);
-            bool pub = t.kw == Kw::Public;
             next();
             if (acceptKw(Kw::Const)) {
                 parseConsts(pub);
@@ -299,11 +315,11 @@ private:
             return;
         case Kw::ReDim: parseReDim(b); return;
         case Kw::Erase: {
+            // Anything may be named; only an array variable can be erased (checked running).
             next();
             Stmt *s = u_->newStmt(SK::Erase, line, col);
             do {
-                Token n = expectName();
-                s->erase.push_back(identExpr(n));
+                s->erase.push_back(parseExpr());
             } while (accept(Tok::Comma));
             b.push_back(s);
             return;
@@ -322,7 +338,7 @@ private:
         }
         case Kw::Call: {
             next();
-            Expr *target = parseTarget();
+            Expr *target = parseTarget(true);
             if (target->kind != EK::Call) {
                 Expr *c = u_->newExpr(EK::Call, target->line, target->col);
                 c->a = target;
@@ -390,9 +406,48 @@ private:
         case Kw::Option: fail(err::SyntaxError);
         case Kw::Sub:
         case Kw::Function:
-        case Kw::Class: fail(err::ExpectedStatement);
+            // Definitions inside a module-level block are the module's, wherever they stand.
+            if (moduleLevelBlock()) {
+                parseProc(true, false, nullptr);
+                return;
+            }
+            fail(err::ExpectedStatement);
+        case Kw::Class:
+            if (moduleLevelBlock()) {
+                parseClass();
+                return;
+            }
+            fail(err::ExpectedStatement);
         case Kw::Property: fail(err::MustBeInsideClass);
         default: fail(err::ExpectedStatement);
+        }
+    }
+
+    // Property Get/Let/Set, not a field named Property.
+    bool startsProperty() const
+    {
+        const Token &n = peekTok(1);
+        return isKw(Kw::Property) && n.kind == Tok::Name && !n.bracketed
+            && (n.kw == Kw::Get || n.kw == Kw::Let || n.kw == Kw::Set);
+    }
+
+    // A procedure or class may be defined here: in a block of module-level code.
+    bool moduleLevelBlock() const
+    {
+        return proc_->kind == ProcKind::Main && !cls_ && singleLine_ == 0;
+    }
+
+    // Words that start a statement only in some forms and are names otherwise:
+    // "property = 1", "erase = 2", "erase.x".
+    bool nameAtStatementStart(Kw kw) const
+    {
+        const Token &n = peekTok(1);
+        switch (kw) {
+        case Kw::Property:
+            return !(n.kind == Tok::Name && !n.bracketed
+                     && (n.kw == Kw::Get || n.kw == Kw::Let || n.kw == Kw::Set));
+        case Kw::Erase: return n.kind == Tok::Eq || (n.kind == Tok::Dot && !n.spaceBefore);
+        default: return false;
         }
     }
 
@@ -435,8 +490,9 @@ private:
         return e;
     }
 
-    // The target of Set/Call/assignment: a name or With member with its postfixes.
-    Expr *parseTarget()
+    // The target of Set/Call/assignment: a name or With member with its postfixes. After
+    // Call it may also be a parenthesised or New expression with a member.
+    Expr *parseTarget(bool allowValue = false)
     {
         const Token &t = cur();
         Expr *base;
@@ -445,14 +501,34 @@ private:
         } else if (t.kind == Tok::Name && !t.bracketed && t.kw == Kw::Me) {
             base = u_->newExpr(EK::Me, t.line, t.col);
             next();
+        } else if (allowValue && (t.kind == Tok::LParen || isKw(Kw::New))) {
+            return parsePrimary(); // Call (New C).m, Call (x).m
         } else {
             base = identExpr(expectName());
         }
         return parsePostfix(base);
     }
 
+    // The innermost call of target's chain whose parenthesis stands apart from its callee
+    // ("f (x)"), with that parenthesis' token position.
+    Expr *spacedCall(Expr *target, size_t &paren) const
+    {
+        Expr *found = nullptr;
+        for (Expr *e = target; e && (e->kind == EK::Call || e->kind == EK::Member); e = e->a) {
+            if (e->kind != EK::Call)
+                continue;
+            for (const auto &[call, pos] : spacedParens_)
+                if (call == e) {
+                    found = e;
+                    paren = pos;
+                }
+        }
+        return found;
+    }
+
     void parseAssignOrCall(Block &b, int line, int col)
     {
+        spacedParens_.clear();
         Expr *target = parseTarget();
         if (accept(Tok::Eq)) {
             Stmt *s = u_->newStmt(SK::Assign, line, col);
@@ -462,6 +538,15 @@ private:
             return;
         }
         Stmt *s = u_->newStmt(SK::Call, line, col);
+        // "f (x).y" and "f (x).y, z": the parenthesis starts f's first argument.
+        size_t paren = 0;
+        Expr *spaced = spacedCall(target, paren);
+        if (spaced && spaced != target) {
+            p_ = paren;
+            s->lhs = callWithoutParens(spaced->a);
+            b.push_back(s);
+            return;
+        }
         if (atEndOfStatement()) {
             if (target->kind == EK::Call) {
                 if (target->args.size() > 1)
@@ -488,6 +573,13 @@ private:
             callee = target->a;
             p_ = lastParen_;
         }
+        s->lhs = callWithoutParens(callee);
+        b.push_back(s);
+    }
+
+    // The arguments of a call statement without parentheses, from the current token.
+    Expr *callWithoutParens(Expr *callee)
+    {
         Expr *c = u_->newExpr(EK::Call, callee->line, callee->col);
         c->a = callee;
         while (true) {
@@ -504,8 +596,7 @@ private:
             if (atEndOfStatement())
                 c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
         }
-        s->lhs = c;
-        b.push_back(s);
+        return c;
     }
 
     void parseDims(bool pub)
@@ -645,29 +736,16 @@ private:
         skipSeparators();
         while (acceptKw(Kw::Case)) {
             CaseArm arm;
+            // Items are plain values: the language has no "Case Is > x" and no "Case a To b".
+            // A statement may follow the items on the same line.
             if (!acceptKw(Kw::Else)) {
                 do {
                     CaseItem item;
-                    if (acceptKw(Kw::Is)) {
-                        switch (cur().kind) {
-                        case Tok::Eq: item.isOp = Op::Eq; break;
-                        case Tok::Ne: item.isOp = Op::Ne; break;
-                        case Tok::Lt: item.isOp = Op::Lt; break;
-                        case Tok::Gt: item.isOp = Op::Gt; break;
-                        case Tok::Le: item.isOp = Op::Le; break;
-                        case Tok::Ge: item.isOp = Op::Ge; break;
-                        default: fail(err::SyntaxError);
-                        }
-                        next();
-                        item.lo = parseExpr();
-                    } else {
-                        item.lo = parseExpr();
-                        if (acceptKw(Kw::To))
-                            item.hi = parseExpr();
-                    }
+                    item.lo = parseExpr();
                     arm.items.push_back(item);
                 } while (accept(Tok::Comma));
-                endOfStatement();
+                if (isKw(Kw::To))
+                    fail(err::ExpectedEndOfStatement);
             }
             s->cases.push_back(std::move(arm));
             parseBlock(s->cases.back().body);
@@ -819,7 +897,9 @@ private:
         p->line = n.line;
         p->col = n.col;
         p->cls = cls;
+        bool params = false; // a statement may follow the parameter list on its line
         if (accept(Tok::LParen)) {
+            params = true;
             if (!accept(Tok::RParen)) {
                 do {
                     Param prm;
@@ -844,7 +924,8 @@ private:
             failAt(n, err::InitTerminateArgs);
         if ((kind == ProcKind::PropLet || kind == ProcKind::PropSet) && p->params.empty())
             failAt(n, err::PropertyNeedsArgument);
-        endOfStatement();
+        if (!params)
+            endOfStatement();
         Proc *saved = proc_;
         int savedFors = fors_, savedDos = dos_;
         fors_ = dos_ = 0;
@@ -854,7 +935,10 @@ private:
         fors_ = savedFors;
         dos_ = savedDos;
         expectEnd(endKw, endNumber);
-        endOfStatement();
+        if (cls)
+            endOfBlockStatement(); // "End Sub End Class"
+        else
+            endOfStatement();
         if (cls)
             cls->procs.push_back(p);
         else
@@ -886,13 +970,13 @@ private:
             if (t.kw == Kw::Dim) {
                 next();
                 parseDims(true);
-                endOfStatement();
+                endOfBlockStatement();
                 continue;
             }
             if (t.kw == Kw::Const) {
                 next();
                 parseConsts(false);
-                endOfStatement();
+                endOfBlockStatement();
                 continue;
             }
             bool pub = true, isDefault = false;
@@ -907,13 +991,13 @@ private:
                     if (!isKw(Kw::Sub) && !isKw(Kw::Function) && !isKw(Kw::Property))
                         fail(err::DefaultOnWrongMember);
                 }
-                if (!isKw(Kw::Sub) && !isKw(Kw::Function) && !isKw(Kw::Property)) {
+                if (!isKw(Kw::Sub) && !isKw(Kw::Function) && !startsProperty()) {
                     if (acceptKw(Kw::Const)) {
                         parseConsts(pub);
                     } else {
                         parseDims(pub);
                     }
-                    endOfStatement();
+                    endOfBlockStatement();
                     continue;
                 }
             }
@@ -1001,41 +1085,52 @@ private:
 
     Expr *parseUnary(int minPrec)
     {
-        const Token &t = cur();
         if (isKw(Kw::Not)) {
+            const Token &t = cur();
             next();
             return unary(Op::Not, t, parseExpr(std::max(minPrec, int(PNot))));
         }
-        if (t.kind == Tok::Minus || t.kind == Tok::Plus) {
+        return parseSigned();
+    }
+
+    // A sign binds tighter than every binary operator, ^ included: -3^2 is 9.
+    Expr *parseSigned()
+    {
+        Nest nest(*this);
+        const Token &t = cur();
+        if (isKw(Kw::Not)) {
             next();
-            Expr *operand = parseExpr(std::max(minPrec, int(PNeg)));
-            if (t.kind == Tok::Plus)
-                return unary(Op::Pos, t, operand);
-            // Fold negative literals so -32768 stays an Integer.
-            // -&H8000 negates the Integer -32768: that overflows to the Long 32768.
-            if (operand->kind == EK::Literal && operand->value.type() == Type::Integer
-                && operand->value.rawInteger() == INT16_MIN) {
-                operand->value = Value::longValue(32768);
-                return operand;
-            }
-            if (operand->kind == EK::Literal && operand->value.type() == Type::Integer
-                && operand->value.rawInteger() != 0) {
-                operand->value = Value::integer(static_cast<int16_t>(-operand->value.rawInteger()));
-                return operand;
-            }
-            if (operand->kind == EK::Literal && operand->value.type() == Type::Long
-                && operand->value.rawLong() == 32768) {
-                operand->value = Value::integer(-32768);
-                return operand;
-            }
-            if (operand->kind == EK::Literal && operand->value.type() == Type::Double
-                && operand->value.rawDouble() == 2147483648.0) {
-                operand->value = Value::longValue(INT32_MIN);
-                return operand;
-            }
-            return unary(Op::Neg, t, operand);
+            return unary(Op::Not, t, parseExpr(PNot));
         }
-        return parsePrimary();
+        if (t.kind != Tok::Minus && t.kind != Tok::Plus)
+            return parsePrimary();
+        next();
+        Expr *operand = parseSigned();
+        if (t.kind == Tok::Plus)
+            return unary(Op::Pos, t, operand);
+        // Fold negative literals so -32768 stays an Integer.
+        // -&H8000 negates the Integer -32768: that overflows to the Long 32768.
+        if (operand->kind == EK::Literal && operand->value.type() == Type::Integer
+            && operand->value.rawInteger() == INT16_MIN) {
+            operand->value = Value::longValue(32768);
+            return operand;
+        }
+        if (operand->kind == EK::Literal && operand->value.type() == Type::Integer
+            && operand->value.rawInteger() != 0) {
+            operand->value = Value::integer(static_cast<int16_t>(-operand->value.rawInteger()));
+            return operand;
+        }
+        if (operand->kind == EK::Literal && operand->value.type() == Type::Long
+            && operand->value.rawLong() == 32768) {
+            operand->value = Value::integer(-32768);
+            return operand;
+        }
+        if (operand->kind == EK::Literal && operand->value.type() == Type::Double
+            && operand->value.rawDouble() == 2147483648.0) {
+            operand->value = Value::longValue(INT32_MIN);
+            return operand;
+        }
+        return unary(Op::Neg, t, operand);
     }
 
     Expr *parsePrimary()
@@ -1062,7 +1157,7 @@ private:
             Expr *e = u_->newExpr(EK::Paren, t.line, t.col);
             e->a = inner;
             e->depth = inner->depth + 1;
-            return e;
+            return parsePostfix(e); // (x).p, (f)(1)
         }
         case Tok::Dot: return parsePostfix(nullptr);
         case Tok::Name: {
@@ -1094,7 +1189,7 @@ private:
                     Expr *e = u_->newExpr(EK::New, t.line, t.col);
                     e->name = n.text();
                     e->spelling = n.spelling();
-                    return e;
+                    return parsePostfix(e);
                 }
                 if (isReserved(t.kw))
                     fail(err::SyntaxError);
@@ -1138,6 +1233,8 @@ private:
                 c->depth = d + 1;
                 lastParen_ = parenPos;
                 lastParenOwner_ = c;
+                if (t_[parenPos].spaceBefore)
+                    spacedParens_.emplace_back(c, parenPos);
                 base = c;
                 continue;
             }
@@ -1187,6 +1284,7 @@ private:
     int loops_ = 0;
     size_t lastParen_ = 0;
     Expr *lastParenOwner_ = nullptr;
+    std::vector<std::pair<Expr *, size_t>> spacedParens_; // calls "f (x)" of this statement
 };
 
 } // namespace

@@ -154,16 +154,30 @@ Value Value::array(Ptr<ArrayData> a) noexcept
     return v;
 }
 
+Value Value::ofStringData(Type t, Ptr<StringData> data) noexcept
+{
+    Value v(t);
+    v.u_.s = data.detach();
+    if (!v.u_.s)
+        v.u_.s = Ptr<StringData>(new StringData(QString())).detach();
+    return v;
+}
+
 QString &Value::mutableString()
+{
+    return mutableStringData().str;
+}
+
+StringData &Value::mutableStringData()
 {
     Value &v = deref();
     if (v.u_.s->refCount() > 1) {
-        auto *copy = new StringData(v.u_.s->str);
+        auto *copy = new StringData(v.u_.s->str, v.u_.s->oddBytes);
         copy->addRef();
         v.u_.s->release();
         v.u_.s = copy;
     }
-    return v.u_.s->str;
+    return *v.u_.s;
 }
 
 ArrayData &Value::mutableArray()

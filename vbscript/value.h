@@ -5,6 +5,11 @@
 // changed in place calls mutableString()/mutableArray(), which copies first when shared, so
 // `s = s & x` appends in place when `s` owns its text alone.
 //
+// Byte() (vbArray + vbByte) keeps its bytes the way a byte string does, so the two convert
+// without a copy: the UTF-16LE units of a StringData, the last unit half used when the length
+// is odd. Strings of an odd number of bytes (MidB, ChrB, ...) carry the same mark; bytes.h
+// reads and makes both.
+//
 // Ref is internal: a by-reference argument or parameter slot pointing at another Value
 // (VT_BYREF | VT_VARIANT in the original's terms). deref() follows it; nothing stores a Ref
 // to a Ref.
@@ -48,6 +53,7 @@ enum class Type : uint16_t {
     Boolean = 11,
     Byte = 17,
     Array = 0x200C, // array of Variant (vbArray + vbVariant)
+    Bytes = 0x2011, // array of Byte (vbArray + vbByte), read-only, payload StringData
     Ref = 0x4000, // internal: by-reference slot
 };
 
@@ -59,6 +65,8 @@ class Value;
 constexpr int32_t kParamNotFound = static_cast<int32_t>(0x80020004u);
 // Currency is stored scaled by this factor.
 constexpr int64_t kCurrencyScale = 10000;
+// The engine's longest string; building a longer one is "Out of memory", not a crash.
+constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
 
 class Value
 {
@@ -168,6 +176,8 @@ public:
     static Value missing() noexcept { return error(kParamNotFound); }
     static Value nothing() noexcept { return Value(Ptr<Object>()); }
     static Value array(Ptr<ArrayData> a) noexcept;
+    // A String or a Bytes value over the given text data (bytes.h makes them).
+    static Value ofStringData(Type t, Ptr<StringData> data) noexcept;
     static Value ref(Value *target) noexcept
     {
         Value v(Type::Ref);
@@ -183,6 +193,7 @@ public:
     bool isString() const noexcept { return deref().type_ == Type::String; }
     bool isObject() const noexcept { return deref().type_ == Type::Object; }
     bool isArray() const noexcept { return deref().type_ == Type::Array; }
+    bool isByteArray() const noexcept { return deref().type_ == Type::Bytes; }
     bool isMissing() const noexcept
     {
         const Value &v = deref();
@@ -194,7 +205,9 @@ public:
     // The payload is reference counted (releasing it may run script code).
     bool counted() const noexcept
     {
-        return type_ == Type::String || type_ == Type::Object || type_ == Type::Array;
+        // String and Object are 8 and 9; both array tags carry vbArray (0x2000), Ref does not.
+        return static_cast<uint16_t>(static_cast<uint16_t>(type_) - 8) < 2
+            || (static_cast<uint16_t>(type_) & 0x2000) != 0;
     }
 
     const Value &deref() const noexcept { return type_ == Type::Ref ? *u_.ref : *this; }
@@ -210,12 +223,15 @@ public:
     bool rawBool() const noexcept { return u_.b; }
     uint8_t rawByte() const noexcept { return u_.u8; }
     int32_t rawError() const noexcept { return u_.i32; }
-    const QString &rawString() const noexcept; // String only
+    const QString &rawString() const noexcept; // String and Bytes
+    StringData *rawStringData() const noexcept { return u_.s; } // String and Bytes
     Object *rawObject() const noexcept { return u_.o; } // Object only; null for Nothing
     ArrayData *rawArray() const noexcept { return u_.a; } // Array only
 
     // The string, unshared, for appending in place. String only.
     QString &mutableString();
+    // The same with its byte-string mark, for appending bytes in place. String only.
+    StringData &mutableStringData();
     // The array, unshared, for changing elements in place. Array only.
     ArrayData &mutableArray();
 
@@ -280,9 +296,13 @@ static_assert(std::endian::native == std::endian::little, "narrow payloads read 
 class StringData : public RefCounted
 {
 public:
-    explicit StringData(QString s)
-        : str(std::move(s))
+    explicit StringData(QString s, bool oddBytes = false)
+        : oddBytes(oddBytes)
+        , str(std::move(s))
     { }
+    // The last unit holds one byte only (its high half is zero): a byte string of odd length.
+    // Declared first so that it fills the base's padding.
+    bool oddBytes;
     QString str;
     // Strings come and go with nearly every expression: freed blocks are kept for reuse.
     static void *operator new(std::size_t size);
@@ -384,6 +404,7 @@ VBS_INLINE void Value::retain() const noexcept
     switch (type_) {
     case Type::String: u_.s->addRef(); break;
     case Type::Array: u_.a->addRef(); break;
+    case Type::Bytes: u_.s->addRef(); break;
     case Type::Object:
         if (u_.o)
             u_.o->addRef();
@@ -395,7 +416,8 @@ VBS_INLINE void Value::retain() const noexcept
 VBS_INLINE void Value::releaseCounted() noexcept
 {
     switch (type_) {
-    case Type::String: u_.s->release(); break;
+    case Type::String:
+    case Type::Bytes: u_.s->release(); break;
     case Type::Array: u_.a->release(); break;
     default:
         if (u_.o)
@@ -409,6 +431,7 @@ VBS_INLINE void Value::releasePayload() noexcept
     // Empty before the release, which may run script code that reaches this Value.
     switch (type_) {
     case Type::String:
+    case Type::Bytes:
         type_ = Type::Empty;
         u_.s->release();
         break;

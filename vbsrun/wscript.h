@@ -1,7 +1,7 @@
 // The WScript object vbsrun gives its script, and the console host.
 #pragma once
 
-#include "vbscript/engine.h"
+#include "vbscript/host.h"
 #include "vbscript/object.h"
 #include "vbscript/value.h"
 

@@ -1,68 +1,17 @@
 // Array functions. Arrays built here are one-dimensional with lower bound 0; an empty one
 // (Array(), Split("")) has UBound -1.
+#include "vbscript/bytes.h"
 #include "vbscript/error.h"
+#include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 
 #include <QChar>
 
 namespace vbs {
 
+using namespace lib;
+
 namespace {
-
-// The engine's longest string; a longer one is "Out of memory", not a crash.
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
-
-bool given(std::span<const Value> args, size_t i)
-{
-    return i < args.size() && !args[i].isMissing();
-}
-
-Value plain(const Value &v)
-{
-    return v.isObject() ? v.defaultValue() : v;
-}
-
-int32_t number(const Value &arg)
-{
-    const Value v = plain(arg);
-    if (v.isNull())
-        raise(err::InvalidUseOfNull);
-    return v.toLong();
-}
-
-QString text(const Value &arg)
-{
-    const Value v = plain(arg);
-    if (v.isNull())
-        raise(err::InvalidUseOfNull);
-    return v.toString();
-}
-
-bool textCompare(std::span<const Value> args, size_t i)
-{
-    if (!given(args, i))
-        return false;
-    const int32_t c = number(args[i]);
-    if (c != 0 && c != 1)
-        raise(err::IllegalCall);
-    return c == 1;
-}
-
-// Same folding as the string functions' text compare: case, width, kana type.
-QString folded(QString s)
-{
-    for (QChar &qc : s) {
-        char16_t c = qc.unicode();
-        if (c >= 0xFF01 && c <= 0xFF5E)
-            c = static_cast<char16_t>(c - 0xFF01 + 0x21);
-        else if (c == 0x3000)
-            c = u' ';
-        else if (c >= 0x30A1 && c <= 0x30F6)
-            c = static_cast<char16_t>(c - 0x30A1 + 0x3041);
-        qc = QChar(c).toCaseFolded();
-    }
-    return s;
-}
 
 const ArrayData &arrayArg(const Value &v)
 {
@@ -106,9 +55,27 @@ Value fnArray(Context &, std::span<const Value> args)
     return fromList(std::vector<Value>(args.begin(), args.end()));
 }
 
-const ArrayData::Bound &boundArg(std::span<const Value> args)
+// LBound and UBound reach an array through an object's default member: Nothing is 91, an
+// object without one 438, and one whose default value is no array 450.
+ArrayData::Bound boundArg(std::span<const Value> args)
 {
-    const ArrayData &a = arrayArg(args[0]);
+    const Value &v = args[0].deref();
+    Value held;
+    if (v.type() == Type::Object) {
+        if (!v.rawObject())
+            raise(err::ObjectVariableNotSet);
+        Ptr<Object> keep(v.rawObject());
+        held = keep->invoke(kDefaultMember, CallKind::Get, {});
+        if (!held.isArray() && !held.isByteArray())
+            raise(err::WrongArgCount);
+    }
+    const Value &target = v.type() == Type::Object ? held : v;
+    if (target.isByteArray()) {
+        if (given(args, 1) && number(args[1]) != 1)
+            raise(err::SubscriptOutOfRange);
+        return {0, static_cast<int32_t>(bytes::viewOf(target).size())};
+    }
+    const ArrayData &a = arrayArg(target);
     const int32_t dim = given(args, 1) ? number(args[1]) : 1;
     if (dim < 1 || dim > a.rank())
         raise(err::SubscriptOutOfRange);
@@ -122,20 +89,18 @@ Value fnLBound(Context &, std::span<const Value> args)
 
 Value fnUBound(Context &, std::span<const Value> args)
 {
-    const ArrayData::Bound &b = boundArg(args);
+    const ArrayData::Bound b = boundArg(args);
     return Value::longValue(b.lower + b.count - 1);
 }
 
 Value fnJoin(Context &, std::span<const Value> args)
 {
+    if (args[0].isNull())
+        raise(err::InvalidUseOfNull);
     const ArrayData &a = vectorArg(args[0]);
     QString delimiter = QStringLiteral(" ");
-    if (given(args, 1)) {
-        const Value d = plain(args[1]);
-        if (d.isNull())
-            return Value::null();
-        delimiter = d.toString();
-    }
+    if (given(args, 1))
+        delimiter = text(args[1]);
     QString out;
     for (size_t i = 0; i < a.elems.size(); ++i) {
         const QString e = elementText(a.elems[i]);

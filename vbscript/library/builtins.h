@@ -18,7 +18,8 @@ namespace vbs {
 class Host;
 
 // Rnd's generator: the original's 24-bit linear congruential sequence.
-struct RandomState {
+struct RandomState
+{
     uint32_t seed = 327680; // the sequence every run starts with, before Randomize
     float last = 0.0f;
 };
@@ -36,16 +37,20 @@ public:
 
 using BuiltinFn = Value (*)(Context &ctx, std::span<const Value> args);
 
-struct Builtin {
+struct Builtin
+{
     const char *name; // as documented (mixed case); looked up case-insensitively
     int16_t minArgs;
     int16_t maxArgs; // wide enough for Array() with a long list of elements
     BuiltinFn fn;
+    // A C* conversion: its value is all it is for, so calling it as a statement is an error.
+    bool conversion = false;
 };
 
 // One table per family (library/<family>.cpp).
 std::span<const Builtin> conversionBuiltins(); // CStr CInt CLng CDbl CSng CBool CByte CCur CDate
-std::span<const Builtin> typeInfoBuiltins(); // VarType TypeName IsEmpty IsNull IsNumeric IsDate IsObject IsArray
+std::span<const Builtin>
+typeInfoBuiltins(); // VarType TypeName IsEmpty IsNull IsNumeric IsDate IsObject IsArray
 std::span<const Builtin> stringBuiltins();
 std::span<const Builtin> mathBuiltins();
 std::span<const Builtin> dateBuiltins();

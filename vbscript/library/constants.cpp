@@ -1,5 +1,5 @@
 // The language's named constants. Small ones are Integer, as the language's literals of
-// that size are; colours, vbObjectError and the large MsgBox flags are Long.
+// that size are; colours, vbObjectError and the MsgBox flags from the help button up are Long.
 #include "vbscript/library/builtins.h"
 
 using namespace Qt::StringLiterals;
@@ -83,7 +83,7 @@ std::vector<std::pair<QString, Value>> builtinConstants()
         {u"vbDefaultButton4"_s, i(768)},
         {u"vbApplicationModal"_s, i(0)},
         {u"vbSystemModal"_s, i(4096)},
-        {u"vbMsgBoxHelpButton"_s, i(16384)},
+        {u"vbMsgBoxHelpButton"_s, l(16384)},
         {u"vbMsgBoxSetForeground"_s, l(65536)},
         {u"vbMsgBoxRight"_s, l(524288)},
         {u"vbMsgBoxRtlReading"_s, l(1048576)},

@@ -1,4 +1,5 @@
 // CStr CInt CLng CDbl CSng CBool CByte CCur CDate: the Value conversions, as functions.
+#include "vbscript/bytes.h"
 #include "vbscript/error.h"
 #include "vbscript/library/builtins.h"
 
@@ -8,7 +9,13 @@ namespace {
 
 Value cStr(Context &, std::span<const Value> args)
 {
-    return Value(args[0].toString());
+    // A byte string stays exactly what it is; a Byte() becomes the byte string it holds.
+    const Value &v = args[0].deref();
+    if (v.type() == Type::String)
+        return v;
+    if (v.type() == Type::Bytes)
+        return bytes::asString(v);
+    return Value(v.toString());
 }
 
 Value cInt(Context &, std::span<const Value> args)
@@ -52,9 +59,9 @@ Value cDate(Context &, std::span<const Value> args)
 }
 
 constexpr Builtin kConversions[] = {
-    {"CStr", 1, 1, cStr},   {"CInt", 1, 1, cInt}, {"CLng", 1, 1, cLng},
-    {"CDbl", 1, 1, cDbl},   {"CSng", 1, 1, cSng}, {"CBool", 1, 1, cBool},
-    {"CByte", 1, 1, cByte}, {"CCur", 1, 1, cCur}, {"CDate", 1, 1, cDate},
+    {"CStr", 1, 1, cStr, true},   {"CInt", 1, 1, cInt, true}, {"CLng", 1, 1, cLng, true},
+    {"CDbl", 1, 1, cDbl, true},   {"CSng", 1, 1, cSng, true}, {"CBool", 1, 1, cBool, true},
+    {"CByte", 1, 1, cByte, true}, {"CCur", 1, 1, cCur, true}, {"CDate", 1, 1, cDate, true},
 };
 
 } // namespace

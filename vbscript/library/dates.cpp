@@ -3,6 +3,7 @@
 // forward from midnight even for days before the epoch.
 #include "vbscript/datetime.h"
 #include "vbscript/error.h"
+#include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 #include "vbscript/locale.h"
 
@@ -16,33 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace vbs {
 
+using namespace lib;
+
 namespace {
-
-bool given(std::span<const Value> args, size_t i)
-{
-    return i < args.size() && !args[i].isMissing();
-}
-
-Value plain(const Value &v)
-{
-    return v.isObject() ? v.defaultValue() : v;
-}
-
-int32_t number(const Value &arg)
-{
-    const Value v = plain(arg);
-    if (v.isNull())
-        raise(err::InvalidUseOfNull);
-    return v.toLong();
-}
-
-QString text(const Value &arg)
-{
-    const Value v = plain(arg);
-    if (v.isNull())
-        raise(err::InvalidUseOfNull);
-    return v.toString();
-}
 
 double toLinear(double serial)
 {
@@ -354,19 +331,16 @@ Value fnTimeSerial(Context &, std::span<const Value> args)
     return dateFromSeconds(static_cast<int64_t>(secs));
 }
 
+// DateValue and TimeValue take no Null: toDate() raises 94 for it.
 Value fnDateValue(Context &, std::span<const Value> args)
 {
     const Value v = plain(args[0]);
-    if (v.isNull())
-        return Value::null();
     return dateResult(std::floor(toLinear(serialOf(v))));
 }
 
 Value fnTimeValue(Context &, std::span<const Value> args)
 {
     const Value v = plain(args[0]);
-    if (v.isNull())
-        return Value::null();
     const int64_t secs = linearSeconds(toLinear(serialOf(v)));
     return dateFromSeconds(secs - floorDiv(secs, 86400) * 86400);
 }

@@ -3,6 +3,7 @@
 // Double), as the original's formatting does, not on the binary value.
 #include "vbscript/datetime.h"
 #include "vbscript/error.h"
+#include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 #include "vbscript/locale.h"
 #include "vbscript/numbers.h"
@@ -16,25 +17,9 @@ using namespace Qt::StringLiterals;
 
 namespace vbs {
 
+using namespace lib;
+
 namespace {
-
-bool given(std::span<const Value> args, size_t i)
-{
-    return i < args.size() && !args[i].isMissing();
-}
-
-Value plain(const Value &v)
-{
-    return v.isObject() ? v.defaultValue() : v;
-}
-
-int32_t number(const Value &arg)
-{
-    const Value v = plain(arg);
-    if (v.isNull())
-        raise(err::InvalidUseOfNull);
-    return v.toLong();
-}
 
 // A decimal number as digit strings, without sign.
 struct Decimal
@@ -164,11 +149,12 @@ Options optionsOf(std::span<const Value> args, int defaultDigits, bool defaultPa
     return o;
 }
 
+// The format functions take no Null: it is a type mismatch for them, not 94.
 Value numericArg(const Value &arg)
 {
     const Value v = plain(arg);
     if (v.isNull())
-        raise(err::InvalidUseOfNull);
+        raise(err::TypeMismatch);
     if (v.isString()) {
         double d = 0;
         if (!numbers::parse(v.rawString(), d))
@@ -284,7 +270,7 @@ Value fnFormatDateTime(Context &, std::span<const Value> args)
 {
     const Value v = plain(args[0]);
     if (v.isNull())
-        raise(err::InvalidUseOfNull);
+        raise(err::TypeMismatch);
     const double serial = v.toDate();
     const int32_t format = given(args, 1) ? number(args[1]) : 0;
     const RegionalSettings &rs = currentSettings();

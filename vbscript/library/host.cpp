@@ -1,6 +1,7 @@
 // Functions that reach the host or the engine itself: objects, locale, UI, version.
-#include "vbscript/engine.h"
+#include "vbscript/host.h"
 #include "vbscript/error.h"
+#include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 #include "vbscript/locale.h"
 
@@ -10,33 +11,9 @@ using namespace Qt::StringLiterals;
 
 namespace vbs {
 
+using namespace lib;
+
 namespace {
-
-bool given(std::span<const Value> args, size_t i)
-{
-    return i < args.size() && !args[i].isMissing();
-}
-
-Value plain(const Value &v)
-{
-    return v.isObject() ? v.defaultValue() : v;
-}
-
-int32_t number(const Value &arg)
-{
-    const Value v = plain(arg);
-    if (v.isNull())
-        raise(err::InvalidUseOfNull);
-    return v.toLong();
-}
-
-QString text(const Value &arg)
-{
-    const Value v = plain(arg);
-    if (v.isNull())
-        raise(err::InvalidUseOfNull);
-    return v.toString();
-}
 
 Value fnCreateObject(Context &ctx, std::span<const Value> args)
 {

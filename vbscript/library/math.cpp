@@ -1,6 +1,7 @@
 // Numeric functions. Abs, Int, Fix and Round keep the argument's subtype (text becomes
 // Double, Boolean and Empty Integer); the transcendental ones give Double.
 #include "vbscript/error.h"
+#include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 
 #include <QTime>
@@ -11,17 +12,9 @@
 
 namespace vbs {
 
+using namespace lib;
+
 namespace {
-
-bool given(std::span<const Value> args, size_t i)
-{
-    return i < args.size() && !args[i].isMissing();
-}
-
-Value plain(const Value &v)
-{
-    return v.isObject() ? v.defaultValue() : v;
-}
 
 // The argument as a numeric Value of the subtype the functions keep; Null stays Null.
 Value numeric(const Value &arg)
@@ -230,6 +223,8 @@ Value fnRound(Context &, std::span<const Value> args)
         if (digits < 0)
             raise(err::IllegalCall);
     }
+    if (args[0].deref().type() == Type::Boolean)
+        return args[0].deref(); // a Boolean is already whole, and stays a Boolean
     const Value v = numeric(args[0]);
     switch (v.type()) {
     case Type::Single:

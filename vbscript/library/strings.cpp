@@ -1,8 +1,12 @@
 // String functions. Positions are 1-based and count UTF-16 code units, as the original's
 // wide strings do; the B functions (LenB, MidB, InStrB, ...) work on the UTF-16LE bytes.
-// A Null string argument gives Null where the language does so; a Null position, length or
-// compare argument is "Invalid use of Null" (94).
+// A Null string argument gives Null where the language does so (Len, Left, LCase, InStr, ...);
+// elsewhere (Mid, InStrRev, Replace, Escape, ...) and as a position, length or compare
+// argument it is "Invalid use of Null" (94).
+#include "vbscript/bytes.h"
+#include "vbscript/codepage.h"
 #include "vbscript/error.h"
+#include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 #include "vbscript/locale.h"
 
@@ -20,78 +24,9 @@ using namespace Qt::StringLiterals;
 
 namespace vbs {
 
+using namespace lib;
+
 namespace {
-
-// The engine's longest string; building a longer one is "Out of memory", not a crash.
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
-
-void ensureFits(qint64 length)
-{
-    if (length > kMaxStringLength)
-        raise(err::OutOfMemory);
-}
-
-VBS_INLINE bool given(std::span<const Value> args, size_t i)
-{
-    return i < args.size() && !args[i].isMissing();
-}
-
-// An object argument stands for its default value; any other is read in place.
-class Plain
-{
-public:
-    VBS_INLINE explicit Plain(const Value &v)
-        : v_(&v.deref())
-    {
-        if (v_->type() == Type::Object) {
-            held_ = v_->defaultValue();
-            v_ = &held_;
-        }
-    }
-    Plain(const Plain &) = delete;
-    Plain &operator=(const Plain &) = delete;
-    const Value &operator*() const { return *v_; }
-    const Value *operator->() const { return v_; }
-
-private:
-    const Value *v_;
-    Value held_;
-};
-
-// The text of a value: a string's own, without a copy, or the converted one.
-class Text
-{
-public:
-    VBS_INLINE explicit Text(const Value &v)
-    {
-        const Value &d = v.deref();
-        if (d.type() == Type::String) {
-            s_ = &d.rawString();
-        } else {
-            held_ = d.toString();
-            s_ = &held_;
-        }
-    }
-    Text(const Text &) = delete;
-    Text &operator=(const Text &) = delete;
-    const QString &operator*() const { return *s_; }
-    const QString *operator->() const { return s_; }
-
-private:
-    const QString *s_;
-    QString held_;
-};
-
-VBS_INLINE int32_t number(const Value &v0)
-{
-    const Value &v = v0.deref();
-    switch (v.type()) {
-    case Type::Long: return v.rawLong();
-    case Type::Integer: return v.rawInteger();
-    case Type::Null: raise(err::InvalidUseOfNull);
-    default: return v.toLong();
-    }
-}
 
 // A whole-number argument read without conversion (Integer or Long), for fast paths.
 bool wholeNumber(const Value &v, int32_t &out)
@@ -105,11 +40,6 @@ bool wholeNumber(const Value &v, int32_t &out)
     return true;
 }
 
-int32_t number(const Plain &v)
-{
-    return number(*v);
-}
-
 // A part of a string, as a new Value; the whole of a string value shares its text.
 Value part(const Value &whole, const QString &s, qsizetype from, qsizetype n)
 {
@@ -120,38 +50,6 @@ Value part(const Value &whole, const QString &s, qsizetype from, qsizetype n)
     return Value(QStringView(s).mid(from, n).toString());
 }
 
-// The compare argument: 0 binary (default), 1 text.
-bool textCompare(std::span<const Value> args, size_t i)
-{
-    if (!given(args, i))
-        return false;
-    const int32_t c = number(Plain(args[i]));
-    if (c != 0 && c != 1)
-        raise(err::IllegalCall);
-    return c == 1;
-}
-
-// Text comparison ignores case, the width of Latin letters and digits, and the kana type,
-// as the original's text compare does. One code unit maps to one, so positions stay valid.
-char16_t foldUnit(char16_t c)
-{
-    if (c >= 0xFF01 && c <= 0xFF5E)
-        c = static_cast<char16_t>(c - 0xFF01 + 0x21);
-    else if (c == 0x3000)
-        c = u' ';
-    else if (c >= 0x30A1 && c <= 0x30F6)
-        c = static_cast<char16_t>(c - 0x30A1 + 0x3041);
-    return QChar(c).toCaseFolded().unicode();
-}
-
-QString folded(const QString &s)
-{
-    QString r = s;
-    for (QChar &c : r)
-        c = QChar(foldUnit(c.unicode()));
-    return r;
-}
-
 // Position (0-based) of needle in hay at or after from, or -1.
 qsizetype findIn(const QString &hay, const QString &needle, qsizetype from, bool text)
 {
@@ -160,66 +58,36 @@ qsizetype findIn(const QString &hay, const QString &needle, qsizetype from, bool
     return hay.indexOf(needle, from);
 }
 
-QByteArray bytesOf(const QString &s)
+// The bytes of an argument, for the B functions: a String's or a Byte()'s own, exactly, or
+// those of its text.
+class ByteText
 {
-    QByteArray b;
-    b.resize(s.size() * 2);
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        const char16_t u = s.at(i).unicode();
-        b[2 * i] = static_cast<char>(u & 0xFF);
-        b[2 * i + 1] = static_cast<char>(u >> 8);
+public:
+    explicit ByteText(const Value &v)
+    {
+        const Value &d = v.deref();
+        if (d.type() == Type::String || d.type() == Type::Bytes) {
+            v_ = &d;
+        } else {
+            held_ = Value(d.toString());
+            v_ = &held_;
+        }
+        view_ = bytes::viewOf(*v_);
     }
-    return b;
-}
+    ByteText(const ByteText &) = delete;
+    ByteText &operator=(const ByteText &) = delete;
+    const bytes::View &operator*() const { return view_; }
+    const bytes::View *operator->() const { return &view_; }
+    const Value &value() const { return *v_; }
 
-// An odd trailing byte cannot be kept in a UTF-16 string; it becomes a unit of its own.
-QString stringOfBytes(const QByteArray &b)
-{
-    QString s;
-    s.reserve((b.size() + 1) / 2);
-    for (qsizetype i = 0; i < b.size(); i += 2) {
-        const auto lo = static_cast<uint8_t>(b[i]);
-        const auto hi = i + 1 < b.size() ? static_cast<uint8_t>(b[i + 1]) : uint8_t(0);
-        s.append(QChar(static_cast<char16_t>(lo | (hi << 8))));
-    }
-    return s;
-}
+private:
+    const Value *v_;
+    Value held_;
+    bytes::View view_;
+};
 
 // Asc and Chr work in the locale's ANSI code page, as the original's do: one byte for the
 // single-byte pages, a lead and a trail byte (read as one 16-bit number) for the East Asian ones.
-const char *codePageOf(QLocale::Language language)
-{
-    switch (language) {
-    case QLocale::Japanese: return "windows-31j";
-    case QLocale::Korean: return "windows-949";
-    case QLocale::Chinese:
-        return currentLocale().script() == QLocale::TraditionalChineseScript ? "Big5" : "GBK";
-    case QLocale::Russian:
-    case QLocale::Ukrainian:
-    case QLocale::Bulgarian:
-    case QLocale::Belarusian:
-    case QLocale::Serbian:
-    case QLocale::Macedonian: return "windows-1251";
-    case QLocale::Polish:
-    case QLocale::Czech:
-    case QLocale::Slovak:
-    case QLocale::Slovenian:
-    case QLocale::Croatian:
-    case QLocale::Hungarian:
-    case QLocale::Romanian: return "windows-1250";
-    case QLocale::Greek: return "windows-1253";
-    case QLocale::Turkish: return "windows-1254";
-    case QLocale::Hebrew: return "windows-1255";
-    case QLocale::Arabic: return "windows-1256";
-    case QLocale::Estonian:
-    case QLocale::Latvian:
-    case QLocale::Lithuanian: return "windows-1257";
-    case QLocale::Vietnamese: return "windows-1258";
-    case QLocale::Thai: return "windows-874";
-    default: return "windows-1252";
-    }
-}
-
 struct CodePage
 {
     int lcid = -1;
@@ -232,9 +100,8 @@ const CodePage &currentCodePage()
     thread_local CodePage cp;
     if (cp.lcid != currentLcid()) {
         cp.lcid = currentLcid();
-        cp.name = codePageOf(currentLocale().language());
-        const QByteArray n(cp.name);
-        cp.doubleByte = n == "windows-31j" || n == "windows-949" || n == "Big5" || n == "GBK";
+        cp.name = codepage::ansiOf(currentLocale());
+        cp.doubleByte = codepage::isDoubleByte(cp.name);
     }
     return cp;
 }
@@ -315,7 +182,13 @@ Value fnAscW(Context &, std::span<const Value> args)
 
 Value fnAscB(Context &, std::span<const Value> args)
 {
-    return Value::integer(static_cast<int16_t>(firstUnit(args[0]) & 0xFF));
+    const Plain v(args[0]);
+    if (v->isNull())
+        raise(err::InvalidUseOfNull);
+    const ByteText b(*v);
+    if (b->isEmpty())
+        raise(err::IllegalCall);
+    return Value::integer((*b)[0]);
 }
 
 Value fnChr(Context &, std::span<const Value> args)
@@ -342,7 +215,15 @@ Value fnChrB(Context &, std::span<const Value> args)
     const int32_t n = number(Plain(args[0]));
     if (n < 0 || n > 255)
         raise(err::IllegalCall);
-    return Value::character(static_cast<char16_t>(n));
+    const char byte = static_cast<char>(n);
+    return bytes::string(QByteArrayView(&byte, 1));
+}
+
+// The bytes of a text folded for text compare, unit by unit, so every byte keeps its place.
+QByteArray foldedBytes(const Value &text)
+{
+    const QString f = folded(text.rawString());
+    return bytes::View(f, bytes::isOdd(text)).toByteArray();
 }
 
 // InStr([start, ]string1, string2[, compare]) and InStrB: with three or more arguments the
@@ -362,17 +243,21 @@ Value inStr(std::span<const Value> args, bool bytes)
     const Plain b(args[si + 1]);
     if (a->isNull() || b->isNull())
         return Value::null();
-    const Text s1(*a);
-    const Text s2(*b);
     if (bytes) {
-        const QByteArray b1 = bytesOf(text ? folded(*s1) : *s1);
-        const QByteArray b2 = bytesOf(text ? folded(*s2) : *s2);
+        const ByteText t1(*a), t2(*b);
+        QByteArray b1 = t1->toByteArray(), b2 = t2->toByteArray();
+        if (text) {
+            b1 = foldedBytes(t1.value());
+            b2 = foldedBytes(t2.value());
+        }
         if (start > b1.size())
             return Value::longValue(0);
         if (b2.isEmpty())
             return Value::longValue(start);
         return Value::longValue(static_cast<int32_t>(b1.indexOf(b2, start - 1) + 1));
     }
+    const Text s1(*a);
+    const Text s2(*b);
     if (start > s1->size() || s1->isEmpty())
         return Value::longValue(0);
     if (s2->isEmpty())
@@ -414,8 +299,6 @@ Value fnInStrRev(Context &, std::span<const Value> args)
     const bool text = textCompare(args, 3);
     const Plain a(args[0]);
     const Plain b(args[1]);
-    if (a->isNull() || b->isNull())
-        return Value::null();
     const Text t1(*a);
     const Text t2(*b);
     if (t1->isEmpty())
@@ -521,7 +404,8 @@ Value fnLeftB(Context &, std::span<const Value> args)
     const Plain v(args[0]);
     if (v->isNull())
         return Value::null();
-    return Value(stringOfBytes(bytesOf(*Text(*v)).left(n)));
+    const ByteText b(*v);
+    return bytes::slice(*b, 0, n);
 }
 
 Value fnRightB(Context &, std::span<const Value> args)
@@ -530,7 +414,9 @@ Value fnRightB(Context &, std::span<const Value> args)
     const Plain v(args[0]);
     if (v->isNull())
         return Value::null();
-    return Value(stringOfBytes(bytesOf(*Text(*v)).right(n)));
+    const ByteText b(*v);
+    const qsizetype k = std::min<qsizetype>(n, b->size());
+    return bytes::slice(*b, b->size() - k, k);
 }
 
 Value fnLen(Context &, std::span<const Value> args)
@@ -538,7 +424,8 @@ Value fnLen(Context &, std::span<const Value> args)
     const Plain v(args[0]);
     if (v->isNull())
         return Value::null();
-    return Value::longValue(static_cast<int32_t>(Text(*v)->size()));
+    // A byte string's half unit is no character.
+    return Value::longValue(static_cast<int32_t>(Text(*v)->size() - (bytes::isOdd(*v) ? 1 : 0)));
 }
 
 Value fnLenB(Context &, std::span<const Value> args)
@@ -546,7 +433,7 @@ Value fnLenB(Context &, std::span<const Value> args)
     const Plain v(args[0]);
     if (v->isNull())
         return Value::null();
-    return Value::longValue(static_cast<int32_t>(Text(*v)->size() * 2));
+    return Value::longValue(static_cast<int32_t>(ByteText(*v)->size()));
 }
 
 QString trimLeft(const QString &s)
@@ -609,8 +496,6 @@ Value midOf(std::span<const Value> args)
         raise(err::IllegalCall);
     const int32_t len = given(args, 2) ? lengthArg(args[2]) : -1;
     const Plain v(args[0]);
-    if (v->isNull())
-        return Value::null();
     const Text s(*v);
     const qsizetype from = start - 1;
     if (from >= s->size())
@@ -627,11 +512,11 @@ Value fnMidB(Context &, std::span<const Value> args)
     const int32_t len = given(args, 2) ? lengthArg(args[2]) : -1;
     const Plain v(args[0]);
     if (v->isNull())
-        return Value::null();
-    const QByteArray b = bytesOf(*Text(*v));
-    if (start > b.size())
+        raise(err::InvalidUseOfNull);
+    const ByteText b(*v);
+    if (start > b->size())
         return Value(QString());
-    return Value(stringOfBytes(b.mid(start - 1, len)));
+    return bytes::slice(*b, start - 1, len);
 }
 
 Value fnReplace(Context &, std::span<const Value> args)
@@ -652,10 +537,8 @@ Value fnReplace(Context &, std::span<const Value> args)
             raise(err::IllegalCall);
     }
     const bool text = textCompare(args, 5);
-    if (e->isNull())
+    if (e->isNull() || f->isNull() || r->isNull())
         raise(err::InvalidUseOfNull);
-    if (f->isNull() || r->isNull())
-        return Value::null();
     const Text s(*e);
     if (start > s->size())
         return Value(QString());
@@ -845,12 +728,14 @@ QString unescape(const QString &s)
 
 Value fnEscape(Context &, std::span<const Value> args)
 {
-    return nullOr(args[0], escape);
+    const Plain v(args[0]);
+    return Value(escape(*Text(*v)));
 }
 
 Value fnUnescape(Context &, std::span<const Value> args)
 {
-    return nullOr(args[0], unescape);
+    const Plain v(args[0]);
+    return Value(unescape(*Text(*v)));
 }
 
 constexpr Builtin kStrings[] = {

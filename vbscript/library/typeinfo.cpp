@@ -47,6 +47,7 @@ QString typeNameOf(const Value &v)
     case Type::Boolean: return u"Boolean"_s;
     case Type::Byte: return u"Byte"_s;
     case Type::Array: return v.rawArray()->strings ? u"String()"_s : u"Variant()"_s;
+    case Type::Bytes: return u"Byte()"_s;
     case Type::Ref: break;
     }
     return u"Unknown"_s;
@@ -110,7 +111,7 @@ Value isObject(Context &, std::span<const Value> args)
 
 Value isArray(Context &, std::span<const Value> args)
 {
-    return Value(args[0].isArray());
+    return Value(args[0].isArray() || args[0].isByteArray());
 }
 
 constexpr Builtin kTypeInfo[] = {

@@ -70,24 +70,23 @@ ScriptError ErrObject::raiseError(std::span<Value> args)
     };
     if (args.empty() || args.size() > 5 || !arg(0))
         return ScriptError::runtime(err::WrongArgCount);
-    const int32_t n = arg(0)->toLong();
+    const int32_t n = languageErrorNumber(arg(0)->toLong());
     if (n == 0)
         return ScriptError::runtime(err::IllegalCall);
-    // Re-raising the error still held (`Err.Raise Err.Number`) passes it on unchanged:
-    // arguments left out take the values not yet cleared.
-    const bool held = n == number;
-    QString desc = arg(2) ? arg(2)->toString() : held ? description : QString();
+    // Arguments left out take the values the Err object still holds, whatever its number;
+    // only what was cleared takes the standard value.
+    QString desc = arg(2) ? arg(2)->toString() : description;
     if (desc.isEmpty() && !arg(2))
         desc = errorDescription(n);
     if (desc.isEmpty() && !arg(2))
         desc = u"Unknown runtime error"_s;
     ScriptError e(ScriptError::Kind::Runtime, n, desc);
-    e.source = arg(1) ? arg(1)->toString() : held ? source : QString();
+    e.source = arg(1) ? arg(1)->toString() : source;
     if (e.source.isEmpty() && !arg(1))
         e.source = u"VBScript runtime error"_s;
     pendingNumber_ = n;
-    pendingHelpFile_ = arg(3) ? arg(3)->toString() : held ? helpFile : QString();
-    pendingHelpContext_ = arg(4) ? arg(4)->toLong() : held ? helpContext : 0;
+    pendingHelpFile_ = arg(3) ? arg(3)->toString() : helpFile;
+    pendingHelpContext_ = arg(4) ? arg(4)->toLong() : helpContext;
     return e;
 }
 

@@ -3,6 +3,7 @@
 #include "vbscript/objects/dictionary.h"
 #include "vbscript/objects/filesystem.h"
 #include "vbscript/objects/regexp.h"
+#include "vbscript/objects/stream.h"
 
 namespace vbs {
 
@@ -14,6 +15,8 @@ Ptr<Object> createObjectByProgId(QStringView progId)
         return Ptr<Object>(new FileSystemObject);
     if (progId.compare(u"VBScript.RegExp", Qt::CaseInsensitive) == 0)
         return Ptr<Object>(new RegExp);
+    if (progId.compare(u"ADODB.Stream", Qt::CaseInsensitive) == 0)
+        return Ptr<Object>(new Stream);
     return nullptr;
 }
 

@@ -694,7 +694,11 @@ QString RegExp::replace(const QString &subject, const Value &replacement)
     if (found.empty())
         return subject;
     const bool callback = replacement.isObject() && replacement.rawObject();
-    const QString text = callback ? QString() : replacement.toString();
+    // Not text, the replacement converts as a variant does, without Boolean words: True is -1.
+    const Value &r = replacement.deref();
+    const QString text = callback   ? QString()
+        : r.type() == Type::Boolean ? QString::number(r.rawBool() ? -1 : 0)
+                                    : r.toString();
     QString out;
     qsizetype last = 0;
     for (const Found &f : found) {

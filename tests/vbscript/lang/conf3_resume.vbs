@@ -28,12 +28,13 @@ Do
     n = n + 1
 Loop While 1 / 0
 WScript.Echo "Loop While:", n, Err.Number: Err.Clear
-' For and For Each headers that fail skip the loop.
+' For and For Each headers that fail resume with the body, which then runs once.
 log = ""
 For n = 1 To o.Count
     log = log & "body "
 Next
 WScript.Echo "For:", "[" & log & "]", Err.Number: Err.Clear
+log = ""
 For Each n In 42
     log = log & "body "
 Next

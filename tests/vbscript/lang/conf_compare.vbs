@@ -19,13 +19,23 @@ Select Case s
   Case "1": WScript.Echo "str"
 End Select
 Select Case age
-  Case 1 To 9: WScript.Echo "single digit"
+  Case 1, 5, 9: WScript.Echo "single digit"
   Case Else: WScript.Echo "else"
 End Select
-Select Case "7"
-  Case Is > 10: WScript.Echo "big"
-  Case Else: WScript.Echo "text 7 vs 10 compares as numbers"
-End Select
-' Text that is no number against a numeric literal falls back to the variant rules.
-s = "abc"
-WScript.Echo s = 1, s > 1, 1 < s
+If "7" > 10 Then WScript.Echo "big" Else WScript.Echo "text 7 vs 10 compares as numbers"
+' Text that is no number against a numeric literal is a type mismatch; two variables compare
+' by the variant rules (a number is less than a string).
+s = "abc" : n = 1
+WScript.Echo s > n, n < s, n = s
+On Error Resume Next
+Dim r
+For Each r In Array("s = 1", "s > 1", "1 < s", "s = LIMIT", """abc"" = 5", "s = True", """"" = 0")
+    Err.Clear
+    Execute "WScript.Echo " & r
+    WScript.Echo Err.Number, "|", r
+Next
+On Error GoTo 0
+' Against a Boolean literal, text is read as a Boolean; a Boolean variable against text
+' literal is read as text.
+Dim b : b = True
+WScript.Echo "True" = True, "false" = False, "#TRUE#" = True, b = "True", b = "-1"

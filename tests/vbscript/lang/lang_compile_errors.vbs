@@ -7,7 +7,7 @@ cases = Array( _
     "x = 1 y = 2", _
     "s = ""open", _
     "Dim a" & nl & "Dim a", _
-    "Sub S : End Sub" & nl & "Sub S : End Sub", _
+    "Select Case 1" & nl & "Case Is > 0" & nl & "End Select", _
     "Dim 1x", _
     "For i = 1 5" & nl & "Next", _
     "Function F(" & nl & "End Function", _
@@ -30,7 +30,7 @@ cases = Array( _
     "Sub S : End Sub" & nl & "Option Explicit", _
     "For i = 1 To 2" & nl & "Next i", _
     "For Each i In Array(1)" & nl & "Next i", _
-    "Select Case 1" & nl & "Case 1 x = 2" & nl & "End Select")
+    "Select Case 1" & nl & "Case 1 To 9" & nl & "End Select")
 On Error Resume Next
 For Each c In cases
     Err.Clear

@@ -15,21 +15,26 @@ If i > 4 Then WScript.Echo "single then" Else WScript.Echo "single else"
 If i < 4 Then WScript.Echo "no" Else WScript.Echo "else branch" : WScript.Echo "else chain"
 If False Then WScript.Echo "a" : WScript.Echo "b"
 If True Then If False Then WScript.Echo "inner" Else WScript.Echo "inner else"
-For Each n In Array(1, 5, 7, 12, "x", 40)
+For Each n In Array(1, 5, 7, 12, 40)
     Select Case n
     Case 1, 2, 3
         s = "small"
-    Case 4 To 9
+    Case 5, 7
         s = "range"
     Case "x"
         s = "string"
-    Case Is >= 30
+    Case 40
         s = "is"
     Case Else
         s = "other"
     End Select
     WScript.Echo n, s
 Next
+n = "x"
+Select Case n
+Case "y", "x"
+    WScript.Echo n, "string"
+End Select
 s = ""
 For i = 10 To 1 Step -3 : s = s & i & " " : Next
 WScript.Echo s & "| after " & i

@@ -27,12 +27,21 @@ Sub Handled
     WScript.Echo "handled inside", Err.Number
 End Sub
 Handled
-WScript.Echo "caller still sees", Err.Number
+WScript.Echo "a handler's procedure leaves it clear", Err.Number
+Sub Plain : y = 1 : End Sub
+x = 1 / 0
+Plain
+WScript.Echo "a plain procedure leaves it", Err.Number
 Err.Clear
 Err.Raise 1234, "My.Source", "my text"
 WScript.Echo Err.Number, Err.Source, Err.Description
+' Parts left out keep what Err still holds; cleared, they take the standard text.
 Err.Raise 9
 WScript.Echo Err.Number, Err.Source, Err.Description
+Err.Clear
+Err.Raise 9
+WScript.Echo Err.Number, Err.Source, Err.Description
+Err.Clear
 Err.Raise 60000
 WScript.Echo Err.Number, Err.Description
 Err.Raise vbObjectError + 1, , "object error"

@@ -35,3 +35,45 @@ WScript.Echo "execute runtime", Err.Number
 Err.Clear
 Function Triple(n) : Execute "Triple = n * 3" : End Function
 WScript.Echo "execute sets the function value", Triple(4)
+On Error GoTo 0
+' GetRef passes variables by reference, as a direct call does; ByVal and parentheses copy.
+Sub Bump(n) : n = n + 1 : End Sub
+Sub BumpCopy(ByVal n) : n = n + 1 : End Sub
+Dim refBump, refCopy, counter, cells(1)
+Set refBump = GetRef("Bump") : Set refCopy = GetRef("BumpCopy")
+counter = 1
+refBump counter
+Call refBump(counter)
+refBump(counter)
+refCopy counter
+refBump cells(1)
+WScript.Echo "getref by reference", counter, cells(1)
+Sub BumpLocal
+    Dim mine, r
+    mine = 10
+    Set r = GetRef("Bump")
+    r mine
+    WScript.Echo "getref on a local", mine
+End Sub
+BumpLocal
+' Dim in a text Execute runs in a procedure makes a local of that call: later texts and the
+' procedure's own code see it; the module does not, and the next call starts without it.
+Dim leaked
+Sub DeclareInside(first)
+    If first Then
+        Execute "Dim inner : inner = 5"
+        Execute "Dim list(2) : list(1) = ""one"""
+    End If
+    Execute "WScript.Echo ""dim in execute"", IsEmpty(inner), inner, Eval(""inner * 2"")"
+    Execute "WScript.Echo ""array"", IsArray(list)"
+    Execute "Execute ""WScript.Echo """"nested sees"""", inner"""
+End Sub
+DeclareInside True
+DeclareInside False
+WScript.Echo "not a global", IsEmpty(Eval("inner"))
+Sub OwnLocal
+    Dim w
+    Execute "Dim w : w = 3"
+    WScript.Echo "the procedure's own local", w
+End Sub
+OwnLocal

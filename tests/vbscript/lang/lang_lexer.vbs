@@ -16,3 +16,15 @@ WScript.Echo "case", X, UCASE("a")
 wscript.echo "names keep spelling"
 If x = 3 Then WScript.Echo "colon" : WScript.Echo "chain"
 WScript.Echo "rem in string: Rem ' not a comment"
+' Literals past the edges: below a Double's range is 0; hex digits stop at the first non-digit.
+WScript.Echo "underflow", 1e-400, 1E-94938484, 0.000001e-320, TypeName(1e-400)
+WScript.Echo "hex then keyword", &h01or&h02, &hF0xor&hFF, &h10mod&h3
+' A trailing & keeps all 32 bits; either way the value takes the narrowest whole type.
+WScript.Echo "hex &", &HFFFF&, TypeName(&HFFFF&), &H8000&, TypeName(&H10&), &HFFFFFFFF&, TypeName(&HFFFFFFFF&), TypeName(&HFFFFFFFF), TypeName(&H7FFFFFFF&)
+WScript.Echo "spellings", 2 => 1, 1 =< 1, 1 >< 2, 2 =< 1
+Sub ShowArg(a) : WScript.Echo "dot digit", a, TypeName(a) : End Sub
+ShowArg.5
+WScript.Echo "mark", Eval(ChrW(&HFEFF) & "1 + 1")
+Execute ChrW(&HFEFF) & "WScript.Echo ""mark in Execute"""
+ExecuteGlobal ChrW(&HFEFF) & "Dim markGlobal : markGlobal = 3"
+WScript.Echo "mark in ExecuteGlobal", markGlobal

@@ -98,3 +98,19 @@ v = Empty: v = IsObject(Nothing): P "IsObject Nothing", v
 v = Empty: v = IsObject(1): P "IsObject number", v
 v = Empty: v = IsArray(arr): P "IsArray", v
 v = Empty: v = IsArray("a"): P "IsArray string", v
+v = Empty: v = CByte(True): P "CByte True", v
+v = Empty: v = CByte(False): P "CByte False", v
+v = Empty: v = CDate("1"): P "CDate ""1""", v
+v = Empty: v = CDate("x"): P "CDate ""x""", v
+v = Empty: v = Round(True): P "Round True", v
+v = Empty: v = Round(False, 2): P "Round False, 2", v
+v = Empty: v = +b: P "+ default value", v
+v = Empty: v = +plainObj: P "+ object without default", v
+v = Empty: v = vbMsgBoxHelpButton: P "vbMsgBoxHelpButton", v
+v = Empty: v = vbSystemModal: P "vbSystemModal", v
+' Only text is code.
+v = Empty: v = Eval(5): P "Eval 5", v
+v = Empty: v = Eval(Empty): P "Eval Empty", v
+v = Empty: Execute 1: P "Execute 1", v
+v = Empty: ExecuteGlobal Null: P "ExecuteGlobal Null", v
+v = Empty: v = Eval(b): P "Eval of an object whose default is 42", v

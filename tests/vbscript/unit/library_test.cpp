@@ -139,7 +139,7 @@ TEST(LibraryStrings, Cases)
         {u"Mid", {S(u"abc"), I(5)}, u"8:"},
         {u"Mid", {S(u"abc"), I(0)}, u"error 5"},
         {u"Mid", {S(u"abc"), I(1), I(-1)}, u"error 5"},
-        {u"Mid", {N, I(1)}, u"Null"},
+        {u"Mid", {N, I(1)}, u"error 94"},
         {u"InStr", {S(u"abcabc"), S(u"c")}, u"3:3"},
         {u"InStr", {I(4), S(u"abcabc"), S(u"c")}, u"3:6"},
         {u"InStr", {S(u"ABC"), S(u"b")}, u"3:0"},
@@ -157,7 +157,7 @@ TEST(LibraryStrings, Cases)
         {u"InStrRev", {S(u"abcabc"), S(u"C"), M, I(1)}, u"3:6"},
         {u"InStrRev", {S(u"abc"), S(u"x")}, u"3:0"},
         {u"InStrRev", {S(u"abc"), S(u"c"), I(0)}, u"error 5"},
-        {u"InStrRev", {N, S(u"c")}, u"Null"},
+        {u"InStrRev", {N, S(u"c")}, u"error 94"},
         {u"InStrB", {S(u"abc"), S(u"b")}, u"3:3"},
         {u"MidB", {S(u"abc"), I(3), I(2)}, u"8:b"},
         {u"LeftB", {S(u"abc"), I(2)}, u"8:a"},
@@ -211,7 +211,7 @@ TEST(LibraryStrings, Cases)
         {u"ChrW", {L(65536)}, u"error 5"},
         {u"Escape", {S(u"a b&c/é€")}, u"8:a%20b%26c/%E9%u20AC"},
         {u"Unescape", {S(u"%41%u3042%zz%")}, u"8:Aあ%zz%"},
-        {u"Escape", {N}, u"Null"},
+        {u"Escape", {N}, u"error 94"},
     });
 }
 
@@ -362,7 +362,7 @@ TEST(LibraryDates, Cases)
         {u"DateValue", {jan31}, u"7:1/31/2024"},
         {u"DateValue", {S(u"2024-03-05 10:00")}, u"7:3/5/2024"},
         {u"TimeValue", {jan31}, u"7:10:30:00 AM"},
-        {u"TimeValue", {N}, u"Null"},
+        {u"TimeValue", {N}, u"error 94"},
         {u"MonthName", {I(1)}, u"8:January"},
         {u"MonthName", {I(12), Value(true)}, u"8:Dec"},
         {u"MonthName", {I(13)}, u"error 5"},
@@ -410,7 +410,7 @@ TEST(LibraryFormat, Cases)
         {u"FormatNumber", {Value()}, u"8:0.00"},
         {u"FormatNumber", {Value(true), I(0)}, u"8:-1"},
         {u"FormatNumber", {S(u"abc")}, u"error 13"},
-        {u"FormatNumber", {N}, u"error 94"},
+        {u"FormatNumber", {N}, u"error 13"},
         {u"FormatNumber", {I(1), I(-2)}, u"error 5"},
         {u"FormatCurrency", {D(1234.5)}, u"8:$1,234.50"},
         {u"FormatCurrency", {I(-1)}, u"8:($1.00)"},
@@ -426,7 +426,7 @@ TEST(LibraryFormat, Cases)
         {u"FormatDateTime", {when, I(4)}, u"8:15:04"},
         {u"FormatDateTime", {date(2024, 1, 20)}, u"8:1/20/2024"},
         {u"FormatDateTime", {when, I(5)}, u"error 5"},
-        {u"FormatDateTime", {N}, u"error 94"},
+        {u"FormatDateTime", {N}, u"error 13"},
     });
 }
 

@@ -224,7 +224,7 @@ TEST_F(Operators, LogicalAndBitwise)
         Value a;
         const char16_t *expected;
     } notCases[] = {
-        {I(0), u"2:-1"}, {B(true), u"11:False"},      {kEmpty, u"2:-1"}, {kNull, u"Null"},
+        {I(0), u"2:-1"}, {B(true), u"11:False"},      {kEmpty, u"3:-1"}, {kNull, u"Null"},
         {L(0), u"3:-1"}, {Value::byte(0), u"17:255"}, {D(1.5), u"3:-3"},
     };
     for (const Case &c : notCases)
