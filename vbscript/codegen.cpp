@@ -78,6 +78,16 @@ struct Var
     uint8_t x() const { return static_cast<uint8_t>(kind | (explicitCheck ? kExplicit : 0)); }
 };
 
+// Where an error in a loop's header resumes: code after the procedure's end that empties the
+// loop's registers and enters its body.
+struct Stub
+{
+    size_t range;
+    uint16_t reg;
+    uint16_t count;
+    uint32_t target;
+};
+
 struct LoopCtx
 {
     bool isFor;
@@ -102,6 +112,11 @@ public:
             refSlots_[i] = !p->params[i].byVal;
         for (int i = 0; i < p->outerLocals && i < p->numLocals; ++i)
             refSlots_[static_cast<size_t>(i)] = true;
+        // A text run in a procedure's scope: its named locals may alias the call's variables.
+        if (p->kind == ProcKind::Main)
+            for (auto it = p->locals.cbegin(); it != p->locals.cend(); ++it)
+                if (*it >= 0 && *it < p->numLocals)
+                    refSlots_[static_cast<size_t>(*it)] = true;
         // Later text may bind an implicit local to a module name while this code runs: its
         // register then holds a reference to the module's variable, so writes go through it.
         for (const QString &n : p->implicitLocals) {
@@ -115,6 +130,11 @@ public:
     {
         block(b);
         out(Opc::Ret);
+        for (const Stub &st : stubs_) {
+            setResume(st.range, pc());
+            out(Opc::Kill, 0, st.reg, 0, st.count);
+            out2(Opc::Jmp, 0, 0, 0, 0, st.target);
+        }
         finish();
     }
 
@@ -382,7 +402,7 @@ private:
             if (p_->kind == ProcKind::Main)
                 raisePlain(err::SyntaxError);
             else
-                out(Opc::ExitProc);
+                out(Opc::Ret);
             return;
         }
     }
@@ -738,73 +758,51 @@ private:
         exprInto(s->lhs, subject);
         mayHoldObject(subject);
         const uint8_t hardS = hardOperand(s->lhs) ? kHardA : 0;
-        std::vector<size_t> tailRanges;
         uint32_t sw = UINT32_MAX;
-        int table = switchTable(s);
+        const int table = switchTable(s);
         if (table >= 0)
             sw = out2(Opc::Switch, 0, static_cast<uint16_t>(subject), 0, 0,
                       static_cast<uint32_t>(table));
-        tailRanges.push_back(addRange(start, s->line, s->col, 0));
+        // An error in the subject goes on into the first arm; in an item, into its arm.
+        const size_t header = addRange(start, s->line, s->col, 0);
         std::vector<uint32_t> ends;
         std::vector<uint32_t> bodies(s->cases.size());
         for (size_t a = 0; a < s->cases.size(); ++a) {
             CaseArm &arm = s->cases[a];
             std::vector<uint32_t> toNextArm;
+            size_t tests = SIZE_MAX;
             if (!arm.items.empty()) {
-                const uint32_t tests = pc();
+                const uint32_t first = pc();
                 std::vector<uint32_t> toBody;
                 for (size_t i = 0; i < arm.items.size(); ++i) {
-                    CaseItem &item = arm.items[i];
-                    const bool last = i + 1 == arm.items.size();
+                    Expr *lo = arm.items[i].lo;
                     const int m = next_;
-                    std::vector<uint32_t> fails;
-                    const uint8_t hardI = hardOperand(item.lo) ? kHardB : 0;
-                    if (item.hi) {
-                        const int lo = temp();
-                        exprInto(item.lo, lo);
-                        const int hi = temp();
-                        exprInto(item.hi, hi);
-                        fails.push_back(out2(Opc::JLt, static_cast<uint8_t>(hardS | hardI),
-                                             static_cast<uint16_t>(subject),
-                                             static_cast<uint16_t>(lo), 0, 0));
-                        const uint8_t hardH = hardOperand(item.hi) ? kHardB : 0;
-                        fails.push_back(out2(Opc::JGt, static_cast<uint8_t>(hardS | hardH),
-                                             static_cast<uint16_t>(subject),
-                                             static_cast<uint16_t>(hi), 0, 0));
+                    const uint8_t x = static_cast<uint8_t>(hardS | (hardOperand(lo) ? kHardB : 0));
+                    Value k;
+                    uint32_t fail;
+                    if (knownValue(lo, k)) {
+                        fail
+                            = out2(Opc::JNeK, x, static_cast<uint16_t>(subject), constant(k), 0, 0);
                     } else {
-                        Op op = item.isOp == Op::None ? Op::Eq : item.isOp;
-                        static constexpr Opc reg[]
-                            = {Opc::JNe, Opc::JEq, Opc::JGe, Opc::JLe, Opc::JGt, Opc::JLt};
-                        static constexpr Opc kon[]
-                            = {Opc::JNeK, Opc::JEqK, Opc::JGeK, Opc::JLeK, Opc::JGtK, Opc::JLtK};
-                        const size_t oi = static_cast<size_t>(op) - static_cast<size_t>(Op::Eq);
-                        Value k;
-                        if (knownValue(item.lo, k)) {
-                            fails.push_back(out2(kon[oi], static_cast<uint8_t>(hardS | hardI),
-                                                 static_cast<uint16_t>(subject), constant(k), 0,
-                                                 0));
-                        } else {
-                            const int lo = expr(item.lo);
-                            fails.push_back(out2(reg[oi], static_cast<uint8_t>(hardS | hardI),
-                                                 static_cast<uint16_t>(subject),
-                                                 static_cast<uint16_t>(lo), 0, 0));
-                        }
+                        const int r = expr(lo);
+                        fail = out2(Opc::JNe, x, static_cast<uint16_t>(subject),
+                                    static_cast<uint16_t>(r), 0, 0);
                     }
                     freeTo(m);
-                    if (last) {
-                        for (uint32_t f : fails)
-                            toNextArm.push_back(f);
+                    if (i + 1 == arm.items.size()) {
+                        toNextArm.push_back(fail);
                     } else {
                         toBody.push_back(out2(Opc::Jmp, 0, 0, 0, 0, 0));
-                        for (uint32_t f : fails)
-                            patchHere(f);
+                        patchHere(fail);
                     }
                 }
-                tailRanges.push_back(addRange(tests, s->line, s->col, 0));
+                tests = addRange(first, s->line, s->col, 0);
                 for (uint32_t b : toBody)
                     patchHere(b);
             }
             bodies[a] = pc();
+            if (tests != SIZE_MAX)
+                setResume(tests, bodies[a]);
             block(arm.body);
             ends.push_back(out2(Opc::Jmp, 0, 0, 0, 0, 0));
             for (uint32_t f : toNextArm)
@@ -813,8 +811,7 @@ private:
         const uint32_t end = pc();
         for (uint32_t e : ends)
             patch(e, end);
-        for (size_t r : tailRanges)
-            setResume(r, end);
+        setResume(header, s->cases.empty() ? end : bodies.front());
         if (sw != UINT32_MAX) {
             SwitchTable &t = c_.switches[static_cast<size_t>(table)];
             for (auto it = t.numbers.begin(); it != t.numbers.end(); ++it)
@@ -843,8 +840,7 @@ private:
             }
             for (const CaseItem &item : arm.items) {
                 const Expr *e = item.lo;
-                if (item.isOp != Op::None || item.hi
-                    || !(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
+                if (!(e->kind == EK::Literal || (e->kind == EK::Ident && e->res == Res::Const)))
                     return -1;
                 const Type ty = e->value.type();
                 const int k = ty == Type::Integer || ty == Type::Long ? 1
@@ -896,6 +892,9 @@ private:
                                    static_cast<uint16_t>(base), 0, 0);
         const size_t header = addRange(start, s->line, s->col, 0);
         const uint32_t top = pc();
+        // An error in the header goes on into the body, which then runs once: the stub empties
+        // the loop's registers, so that the Next after the body leaves.
+        stubs_.push_back(Stub {header, static_cast<uint16_t>(base), 3, top});
         loops_.push_back(LoopCtx {true, {}});
         block(s->body);
         const uint32_t incr = pc();
@@ -905,7 +904,6 @@ private:
         const size_t tail = addRange(incr, s->line, s->col, 0);
         const uint32_t end = pc();
         patch(prep, end);
-        setResume(header, end);
         setResume(tail, end);
         for (uint32_t e : loops_.back().exits)
             patch(e, end);
@@ -933,6 +931,7 @@ private:
         const uint32_t next = out2(Opc::EachNext, v.x(), static_cast<uint16_t>(v.index),
                                    static_cast<uint16_t>(it), 0, 0);
         const size_t step = addRange(top, s->line, s->col, 0);
+        stubs_.push_back(Stub {header, static_cast<uint16_t>(it), 1, pc()});
         loops_.push_back(LoopCtx {true, {}});
         block(s->body);
         out2(Opc::Loop, 0, 0, 0, 0, top);
@@ -941,7 +940,6 @@ private:
         counted_[static_cast<size_t>(it)] = false;
         patch(prep, end);
         patch(next, end);
-        setResume(header, end);
         setResume(step, end);
         for (uint32_t e : loops_.back().exits)
             patch(e, end);
@@ -993,11 +991,11 @@ private:
     {
         const uint32_t start = pc();
         exprInto(s->rhs, s->slot);
-        const size_t header = addRange(start, s->line, s->col, 0);
+        out(Opc::NeedObj, 1, static_cast<uint16_t>(s->slot));
+        // An error in the header goes on into the body, which runs with no object.
+        addRange(start, s->line, s->col, pc());
         block(s->body);
-        const uint32_t end = pc();
         out(Opc::Kill, 0, static_cast<uint16_t>(s->slot));
-        setResume(header, end);
     }
 
     // ---- expressions ----
@@ -1035,7 +1033,14 @@ private:
         case EK::Ident: return ident(e, want);
         case EK::Call: return call(e, want, false);
         case EK::Member: return member(e, want);
-        case EK::With: return e->slot;
+        case EK::With: {
+            if (e->slot >= 0)
+                return e->slot;
+            // .member outside any With compiles, and fails when it runs.
+            const int d = want >= 0 ? want : temp();
+            raisePlain(err::InvalidReference);
+            return d;
+        }
         case EK::Me: {
             const int d = want >= 0 ? want : temp();
             out(Opc::LoadMe, 0, static_cast<uint16_t>(d));
@@ -1254,7 +1259,7 @@ private:
         Expr *base = m->a;
         if (base->kind == EK::Ident && base->res == Res::Local)
             return base->slot;
-        if (base->kind == EK::With)
+        if (base->kind == EK::With && base->slot >= 0)
             return base->slot;
         const int t = temp();
         exprInto(base, t);
@@ -1293,12 +1298,12 @@ private:
 
     // Arguments into R[base..]: by reference where the callee may take them so (plain
     // variables, elements of an array variable), else by value.
-    void args(const std::vector<Expr *> &src, int base, bool byRef)
+    void args(const std::vector<Expr *> &src, int base, bool byRef, bool plainByRef = false)
     {
         for (size_t i = 0; i < src.size(); ++i) {
             const int r = base + static_cast<int>(i);
             Expr *a = src[i];
-            if (byRef && a->kind == EK::Ident) {
+            if ((byRef || plainByRef) && a->kind == EK::Ident) {
                 switch (a->res) {
                 case Res::Local:
                     out(Opc::RefL, 0, static_cast<uint16_t>(r), static_cast<uint16_t>(a->slot));
@@ -1397,7 +1402,9 @@ private:
                 const int base = next_;
                 for (int i = 0; i < n; ++i)
                     temp();
-                args(e->args, base, false);
+                // An object's default member (a GetRef reference, say) takes variables and
+                // elements by reference; an array's subscripts read them through it.
+                args(e->args, base, true);
                 const bool late
                     = callee->res == Res::Local && p_->implicitLocals.contains(callee->name);
                 named(out2(Opc::Index, static_cast<uint8_t>(v.x() | sx | (late ? kLate : 0)),
@@ -1531,6 +1538,7 @@ private:
     std::vector<LoopCtx> loops_;
     QHash<uint32_t, uint32_t> globalIndex_;
     int caseElse_ = -1; // switchTable(): the Case Else arm
+    std::vector<Stub> stubs_;
 };
 
 Code *newCode(Unit &u)

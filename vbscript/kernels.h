@@ -15,8 +15,6 @@
 
 namespace vbs::kernel {
 
-constexpr qsizetype kMaxStringLength = qsizetype(1) << 29;
-
 VBS_INLINE bool isInt(Type t)
 {
     return t == Type::Integer || t == Type::Long;
@@ -166,7 +164,7 @@ VBS_INLINE void concat(Value &dst, const Value &a, const Value &b)
     if (a.type() == Type::String && b.type() == Type::String) {
         if (a.rawString().size() + b.rawString().size() > kMaxStringLength)
             raise(err::OutOfMemory);
-        put(dst, Value(a.rawString() + b.rawString()));
+        put(dst, ops::concatStrings(a, b));
         return;
     }
     Value r = ops::concat(a, b);

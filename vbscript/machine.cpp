@@ -162,9 +162,6 @@ void Machine::runMain(const std::shared_ptr<Unit> &u, Activation *caller)
     RegisterStack::Mark mark;
     Value *regs = stack_.push(code->nregs, mark);
     PendingRegisters pending {stack_, regs, code->nregs, mark};
-    if (caller && main->outerLocals > 0)
-        for (int i = 0; i < main->outerLocals; ++i)
-            regs[i] = Value::ref(&caller->regs[i].deref());
     setUpArrays(main, regs, true);
     Activation &f = frames_.push();
     pending.kept = true;
@@ -174,9 +171,12 @@ void Machine::runMain(const std::shared_ptr<Unit> &u, Activation *caller)
     f.mark = mark;
     f.boundary = true;
     f.pinBase = f.pinFloor = static_cast<uint32_t>(pins_.size());
-    if (caller && caller->me) {
-        f.me = caller->me;
-        f.keepMe = Ptr<Object>(caller->me);
+    if (caller) {
+        aliasScope(f, *caller);
+        if (caller->me) {
+            f.me = caller->me;
+            f.keepMe = Ptr<Object>(caller->me);
+        }
     }
     runNested();
 }
@@ -190,9 +190,6 @@ Value Machine::evalMain(const std::shared_ptr<Unit> &u, Activation *caller)
     RegisterStack::Mark mark;
     Value *regs = stack_.push(code->nregs, mark);
     PendingRegisters pending {stack_, regs, code->nregs, mark};
-    if (caller && main->outerLocals > 0)
-        for (int i = 0; i < main->outerLocals; ++i)
-            regs[i] = Value::ref(&caller->regs[i].deref());
     Activation &f = frames_.push();
     pending.kept = true;
     f.code = code;
@@ -201,9 +198,12 @@ Value Machine::evalMain(const std::shared_ptr<Unit> &u, Activation *caller)
     f.mark = mark;
     f.boundary = true;
     f.pinBase = f.pinFloor = static_cast<uint32_t>(pins_.size());
-    if (caller && caller->me) {
-        f.me = caller->me;
-        f.keepMe = Ptr<Object>(caller->me);
+    if (caller) {
+        aliasScope(f, *caller);
+        if (caller->me) {
+            f.me = caller->me;
+            f.keepMe = Ptr<Object>(caller->me);
+        }
     }
     return runNested();
 }
@@ -237,21 +237,8 @@ void Machine::setUpArrays(Proc *p, Value *regs, bool module)
             return globals_.table[static_cast<size_t>(slot)].value;
         return regs[slot];
     };
-    for (auto &[slot, bounds] : p->arrayInits) {
-        Ptr<ArrayData> a(new ArrayData);
-        int64_t total = 1;
-        for (int32_t ub : bounds) {
-            if (ub < 0)
-                raise(err::SubscriptOutOfRange);
-            a->bounds.push_back({0, ub + 1});
-            total *= int64_t(ub) + 1;
-            if (total > kMaxArrayElements)
-                raise(err::OutOfMemory);
-        }
-        a->elems.resize(static_cast<size_t>(total));
-        a->fixed = true;
-        target(slot) = Value::array(a);
-    }
+    for (auto &[slot, bounds] : p->arrayInits)
+        target(slot) = newArray(bounds);
     for (auto &[slot, unused] : p->dynArrayInits) {
         (void)unused;
         Value &t = target(slot);
@@ -416,19 +403,66 @@ Value Machine::special(int which, const Ins &ins, std::span<Value> args)
     if (args.size() != 1 || args[0].isMissing())
         raiseNamed(err::WrongArgCount, name);
     const Value &a = args[0].deref();
-    switch (which) {
-    case 0: return executeText(a.toString(), false, true);
-    case 1: executeText(a.toString(), false, false); return Value();
-    case 2: executeText(a.toString(), true, false); return Value();
-    default: {
-        const QString target = a.toString().toLower();
-        const int i = globals_.find(target);
-        if (i < 0 || globals_.table[static_cast<size_t>(i)].kind != GKind::Proc)
-            raise(err::IllegalCall);
-        Proc *p = globals_.table[static_cast<size_t>(i)].proc;
-        return Value(Ptr<Object>(new ProcRef(p, this, p->unit->shared_from_this())));
+    if (which < 3) {
+        // Only text is code: Eval(5) is a type mismatch, not the text "5".
+        const Value code = a.type() == Type::Object ? a.defaultValue() : a;
+        if (code.type() != Type::String)
+            raise(err::TypeMismatch);
+        Value r = executeText(code.rawString(), which == 2, which == 0);
+        return which == 0 ? r : Value();
     }
+    const int i = globals_.find(a.toString().toLower());
+    if (i < 0 || globals_.table[static_cast<size_t>(i)].kind != GKind::Proc)
+        raise(err::IllegalCall);
+    Proc *p = globals_.table[static_cast<size_t>(i)].proc;
+    return Value(Ptr<Object>(new ProcRef(p, this, p->unit->shared_from_this())));
+}
+
+// A text run in a procedure's scope sees that call's locals and dynamic locals as its own.
+void Machine::aliasScope(Activation &inner, Activation &outer)
+{
+    const Proc *p = inner.code->proc;
+    for (int i = 0; i < p->outerLocals; ++i)
+        inner.regs[i] = Value::ref(&outer.regs[i].deref());
+    inner.dyn = outer.dyn;
+    for (const auto &[slot, k] : p->dynSlots)
+        inner.regs[slot] = Value::ref(&outer.dyn->values[static_cast<size_t>(k)]);
+}
+
+// The names a text run in a procedure's scope declared, or made by assigning to them, that the
+// procedure did not have yet: they stay for the rest of the call.
+void Machine::declareInScope(Proc &main, DynLocals &dyn)
+{
+    for (auto it = main.locals.cbegin(); it != main.locals.cend(); ++it) {
+        if (*it < main.outerLocals || dyn.index.contains(it.key()))
+            continue;
+        const int k = static_cast<int>(dyn.values.size());
+        dyn.values.emplace_back();
+        dyn.index.insert(it.key(), k);
+        main.dynSlots.emplace_back(*it, k);
+        for (const DimDecl &d : main.dims)
+            if (d.name == it.key() && d.isArray)
+                dyn.values.back() = newArray(d.bounds);
     }
+}
+
+Value Machine::newArray(const std::vector<int32_t> &bounds)
+{
+    Ptr<ArrayData> a(new ArrayData);
+    if (bounds.empty())
+        return Value::array(a);
+    int64_t total = 1;
+    for (int32_t ub : bounds) {
+        if (ub < 0)
+            raise(err::SubscriptOutOfRange);
+        a->bounds.push_back({0, ub + 1});
+        total *= int64_t(ub) + 1;
+        if (total > kMaxArrayElements)
+            raise(err::OutOfMemory);
+    }
+    a->elems.resize(static_cast<size_t>(total));
+    a->fixed = true;
+    return Value::array(a);
 }
 
 Value Machine::executeText(const QString &text, bool global, bool expression)
@@ -436,13 +470,21 @@ Value Machine::executeText(const QString &text, bool global, bool expression)
     Activation &f = top();
     CompileScope scope;
     Proc *fp = f.code->proc;
-    const bool inProc = fp && (fp->kind != ProcKind::Main || fp->outerLocals > 0);
-    if (!global && inProc)
+    const bool inProc = fp && (fp->kind != ProcKind::Main || f.dyn);
+    if (!global && inProc) {
+        if (!f.dyn) {
+            f.ownDyn = std::make_unique<DynLocals>();
+            f.dyn = f.ownDyn.get();
+        }
         scope.outer = fp;
+        scope.dyn = f.dyn;
+    }
     std::shared_ptr<Unit> u = pipeline_->compile(text, scope, expression);
     rebindRunning();
     if (expression)
         return evalMain(u, scope.outer ? &f : nullptr);
+    if (scope.outer)
+        declareInScope(*u->main, *f.dyn);
     retain(u);
     runMain(u, scope.outer ? &f : nullptr);
     return Value();

@@ -110,6 +110,10 @@ struct Activation
     uint16_t ret = kNoReg; // the caller's register for the result
     bool resumeNext = false;
     bool boundary = false; // a nested run ends when this frame returns
+    // The procedure call's dynamic locals (Execute's Dims): made by its first Execute, owned
+    // by its frame and shared with the frames of the texts it runs.
+    DynLocals *dyn = nullptr;
+    std::unique_ptr<DynLocals> ownDyn;
 };
 
 // The frames: records in chunks that are kept, so that pushing and popping allocate nothing
@@ -253,6 +257,8 @@ private:
         frames_.pop();
     }
     void setUpArrays(Proc *p, Value *regs, bool module);
+    // Dim a(2, 3): a fixed array of those upper bounds; Dim a(): an empty dynamic one.
+    static Value newArray(const std::vector<int32_t> &bounds);
     Value runNested(); // runs the top frame (a boundary) to its return
     Value execute(); // the dispatch loop (vm_loop.cpp)
     void checkNative();
@@ -274,6 +280,8 @@ private:
     }
     Value special(int which, const Ins &ins, std::span<Value> args);
     Value executeText(const QString &text, bool global, bool expression);
+    void aliasScope(Activation &inner, Activation &outer);
+    void declareInScope(Proc &main, DynLocals &dyn);
     void rebindRunning();
 
     // ---- errors (vm_errors.cpp) ----

@@ -5,6 +5,7 @@
 // before it is used: no pointer into an array outlives a call into script.
 #include "machine.h"
 
+#include "bytes.h"
 #include "kernels.h"
 #include "scriptclass.h"
 
@@ -85,6 +86,7 @@ class EachIterator final : public Object
 {
 public:
     Ptr<ArrayData> array;
+    Value bytes; // a Byte() array: its elements as Byte values
     size_t next = 0;
     Ptr<Enumerator> enumerator;
     ~EachIterator() override
@@ -427,21 +429,9 @@ void Machine::append(const Ins &ins, Value *r)
         return;
     }
     first.clear(); // the text is unshared again
-    qsizetype total = slot->rawString().size();
-    for (Value &x : parts) {
-        if (x.type() != Type::String && x.type() != Type::Null)
-            x = Value(x.toString());
-        if (x.type() == Type::String)
-            total += x.rawString().size();
-    }
-    if (total > kernel::kMaxStringLength)
-        raise(err::OutOfMemory);
-    QString &t = slot->mutableString();
-    for (Value &x : parts) {
-        if (x.type() == Type::String)
-            t += x.rawString();
+    ops::appendInPlace(*slot, parts);
+    for (Value &x : parts)
         x.clear();
-    }
 }
 
 // ---- For ----
@@ -484,6 +474,9 @@ void Machine::forPrep(const Ins &ins, Value *r, bool &done)
 
 bool Machine::forStep(const Ins &ins, Value *r)
 {
+    // A body entered after an error in the header runs once.
+    if (r[ins.b].type() != Type::Boolean)
+        return false;
     const bool up = r[ins.b].rawBool();
     const Value &end = r[ins.b + 1];
     const Value &step = r[ins.b + 2];
@@ -509,6 +502,9 @@ void Machine::eachPrep(Value &v, bool &empty)
         it->array = Ptr<ArrayData>(coll.rawArray());
         ++it->array->locks;
         empty = it->array->elems.empty();
+    } else if (coll.type() == Type::Bytes) {
+        it->bytes = std::move(coll); // cannot change while the loop holds it
+        empty = false;
     } else {
         if (coll.type() != Type::Object)
             raise(err::NotACollection);
@@ -524,9 +520,17 @@ void Machine::eachPrep(Value &v, bool &empty)
 
 bool Machine::eachNext(const Ins &ins, Value *r)
 {
+    // A body entered after an error in the header runs once: no iterator then.
+    if (r[ins.b].type() != Type::Object || !r[ins.b].rawObject())
+        return false;
     auto *it = static_cast<EachIterator *>(r[ins.b].rawObject());
     Value item;
-    if (it->array) {
+    if (it->bytes.type() == Type::Bytes) {
+        const bytes::View all = bytes::viewOf(it->bytes);
+        if (static_cast<qsizetype>(it->next) >= all.size())
+            return false;
+        item = Value::byte(all[static_cast<qsizetype>(it->next++)]);
+    } else if (it->array) {
         if (it->next >= it->array->elems.size())
             return false;
         item = it->array->elems[it->next++];

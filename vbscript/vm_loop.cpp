@@ -201,8 +201,11 @@ Value Machine::execute()
             NEXT(1);
         }
         op_NeedObj:
-            if (RA.deref().type() != Type::Object)
+            if (RA.deref().type() != Type::Object) {
+                if (pc->x & 1)
+                    RA.clear();
                 RAISE(ScriptError::runtime(err::ObjectRequired));
+            }
             NEXT(1);
 
         op_RefL:
@@ -479,6 +482,9 @@ Value Machine::execute()
                 if (!(pc->x & kStatement))
                     kernel::put(RA, std::move(out));
             }
+            // A conversion is all value: calling one as a statement is an error.
+            if ((pc->x & kStatement) && b->conversion)
+                RAISE(ScriptError::runtimeNamed(err::UnsupportedAutomationType, spelling(pc)));
             NEXT(2);
         }
         op_CallM : {
@@ -488,8 +494,10 @@ Value Machine::execute()
                 RAISE(site.object.isEmpty()
                           ? ScriptError::runtime(err::ObjectRequired)
                           : ScriptError::runtimeNamed(err::ObjectRequired, site.object));
-            if (!ov.rawObject()) [[unlikely]]
-                RAISE(ScriptError::runtime(err::ObjectVariableNotSet));
+            if (!ov.rawObject()) [[unlikely]] // a member of Nothing: the object is missing
+                RAISE(site.object.isEmpty()
+                          ? ScriptError::runtime(err::ObjectRequired)
+                          : ScriptError::runtimeNamed(err::ObjectRequired, site.object));
             const bool statement = pc->x & kStatement;
             const uint16_t ret = statement ? kNoReg : pc->a;
             std::span<Value> args(R + pc->c, site.nargs);
@@ -560,6 +568,7 @@ Value Machine::execute()
         op_Index : {
             const bool statement = pc->x & kStatement;
             std::span<Value> args(R + pc->b, pc->c);
+            const uint32_t pinned = pinMark(args.data(), args.size());
             // a(i) of a one-dimensional array in a variable, i in range: read in place.
             if (pc->c == 1) {
                 const Value &arr = quickVar(pc->x, EXT(), R, code);
@@ -572,6 +581,7 @@ Value Machine::execute()
                             if (!statement)
                                 kernel::put(RA, Value(a->elems[static_cast<size_t>(k)]));
                             args[0].clear();
+                            unpin(pinned);
                             NEXT(2);
                         }
                     }
@@ -639,7 +649,9 @@ Value Machine::execute()
                           ? ScriptError::runtime(err::ObjectRequired)
                           : ScriptError::runtimeNamed(err::ObjectRequired, site.object));
             if (!ov.rawObject())
-                RAISE(ScriptError::runtime(err::ObjectVariableNotSet));
+                RAISE(site.object.isEmpty()
+                          ? ScriptError::runtime(err::ObjectRequired)
+                          : ScriptError::runtimeNamed(err::ObjectRequired, site.object));
             std::span<Value> args(R + pc->c, site.nargs + 1u);
             const bool isSet = pc->x & kSetKind;
             SAVE();
@@ -712,10 +724,12 @@ Value Machine::execute()
             SAVE();
             kernel::put(RA, newObject(code->members[EXT()]));
             NEXT(2);
-        op_ExitProc:
-            err_->clear();
         op_Ret : {
             const Proc *p = code->proc;
+            // A procedure that handled its own errors leaves Err clear; an error that escapes
+            // it does not come here, and reaches the caller's Err instead.
+            if (frames_.back().resumeNext && p->kind != ProcKind::Main)
+                err_->clear();
             if (p->resultSlot >= 0)
                 result = std::move(R[p->resultSlot].deref());
             else
