@@ -1,9 +1,13 @@
 #include "TScriptHostUi.h"
 
 #include <QCoreApplication>
+#include <QImageReader>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTimer>
+
+#include <chrono>
 
 #include <utility>
 #include <vector>
@@ -74,6 +78,21 @@ bool TScriptHostUi::shouldStop()
 
 int TScriptHostUi::msgBox(const QString &prompt, int buttons, const QString &title)
 {
+    return messageBox(prompt, buttons, title, 0);
+}
+
+int TScriptHostUi::popup(const QString &prompt, int seconds, const QString &title, int buttons)
+{
+    return messageBox(prompt, buttons, title, seconds);
+}
+
+QSize TScriptHostUi::imageSize(const QString &path)
+{
+    return QImageReader(path).size();
+}
+
+int TScriptHostUi::messageBox(const QString &prompt, int buttons, const QString &title, int seconds)
+{
     QMessageBox box(iconFor(buttons), caption(title), prompt, QMessageBox::NoButton, owner_);
     const std::vector<ButtonChoice> choices = buttonsFor(buttons);
     std::vector<std::pair<QAbstractButton *, int>> added;
@@ -82,7 +101,15 @@ int TScriptHostUi::msgBox(const QString &prompt, int buttons, const QString &tit
     const std::size_t defaultIndex = static_cast<std::size_t>((buttons >> 8) & 3);
     box.setDefaultButton(
         static_cast<QPushButton *>(added[defaultIndex < added.size() ? defaultIndex : 0].first));
+    bool timedOut = false;
+    if (seconds > 0)
+        QTimer::singleShot(std::chrono::seconds(seconds), &box, [&box, &timedOut] {
+            timedOut = true;
+            box.done(0);
+        });
     box.exec();
+    if (timedOut && !box.clickedButton())
+        return -1;
     QAbstractButton *clicked = box.clickedButton();
     for (const auto &[button, result] : added)
         if (button == clicked)

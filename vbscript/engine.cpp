@@ -121,6 +121,11 @@ void Engine::addObject(const QString &name, Ptr<Object> object)
         d_->old->addObject(name, std::move(object));
 }
 
+Ptr<Object> Engine::createObject(const QString &progId)
+{
+    return d_->createObject(progId);
+}
+
 void Engine::addCode(const QString &code)
 {
     if (!d_->machine) {

@@ -37,6 +37,9 @@ public:
 
     // Makes an object visible to scripts as a read-only global (e.g. WScript).
     void addObject(const QString &name, Ptr<Object> object);
+    // CreateObject as scripts call it (WScript.CreateObject too): the object for a ProgID,
+    // reaching this engine's host, or error 429 naming it.
+    Ptr<Object> createObject(const QString &progId);
 
     // Compiles the text and runs its top-level statements in the global module; its Sub,
     // Function and Class definitions stay callable by name.

@@ -1,5 +1,7 @@
 #include "error.h"
 
+#include "messages.h"
+
 #include <QStringView>
 
 #include <algorithm>
@@ -11,14 +13,35 @@ namespace vbs {
 
 namespace {
 
+// Every name of errors.def, holding its Japanese text once errors_ja.def has given one. A
+// Japanese entry for a name errors.def does not have fails to compile.
+struct JapaneseTexts
+{
+#define VBS_ERROR(name, number, text) const char16_t *name = nullptr;
+#include "vbscript/errors.def"
+#undef VBS_ERROR
+};
+
+constexpr JapaneseTexts japaneseTexts()
+{
+    JapaneseTexts t;
+#define VBS_ERROR_JA(name, text) t.name = text;
+#include "vbscript/errors_ja.def"
+#undef VBS_ERROR_JA
+    return t;
+}
+
+constexpr JapaneseTexts kJapanese = japaneseTexts();
+
 struct Description
 {
     int32_t number;
     const char16_t *text;
+    const char16_t *japanese; // nullptr: none yet, the English text stands
 };
 
 constexpr Description kDescriptions[] = {
-#define VBS_ERROR(name, number, text) {number, text},
+#define VBS_ERROR(name, number, text) {number, text, kJapanese.name},
 #include "vbscript/errors.def"
 #undef VBS_ERROR
 };
@@ -28,20 +51,35 @@ static_assert(std::is_sorted(std::begin(kDescriptions), std::end(kDescriptions),
                                  return a.number < b.number;
                              }));
 
-QString runtimeSource()
-{
-    return u"VBScript runtime error"_s;
-}
-
 } // namespace
 
 QString errorDescription(int32_t number)
+{
+    return errorDescription(number, japaneseMessages());
+}
+
+QString errorDescription(int32_t number, bool japanese)
 {
     const auto it = std::lower_bound(std::begin(kDescriptions), std::end(kDescriptions), number,
                                      [](const Description &d, int32_t n) { return d.number < n; });
     if (it == std::end(kDescriptions) || it->number != number)
         return {};
-    return QString::fromUtf16(it->text);
+    return QString::fromUtf16(japanese && it->japanese ? it->japanese : it->text);
+}
+
+QString runtimeErrorSource()
+{
+    return japaneseMessages() ? u"VBScript 実行時エラー"_s : u"VBScript runtime error"_s;
+}
+
+QString compileErrorSource()
+{
+    return japaneseMessages() ? u"VBScript コンパイル エラー"_s : u"VBScript compilation error"_s;
+}
+
+QString unknownErrorDescription()
+{
+    return japaneseMessages() ? u"不明な実行時エラーです。"_s : u"Unknown runtime error"_s;
 }
 
 int32_t languageErrorNumber(int32_t status)
@@ -86,8 +124,8 @@ ScriptError::ScriptError(Kind kind, int32_t number, QString description)
     , description(std::move(description))
 {
     switch (kind) {
-    case Kind::Compile: source = u"VBScript compilation error"_s; break;
-    case Kind::Runtime: source = runtimeSource(); break;
+    case Kind::Compile: source = compileErrorSource(); break;
+    case Kind::Runtime: source = runtimeErrorSource(); break;
     case Kind::Stopped: break;
     }
 }

@@ -50,8 +50,16 @@ private:
     mutable QByteArray what_;
 };
 
-// The standard description of a language error number, or an empty text when it has none.
+// The standard description of a language error number in the user's language (Japanese or
+// English, messages.h), or an empty text when it has none.
 QString errorDescription(int32_t number);
+// The same in the language asked for; English where no Japanese text has been written yet.
+QString errorDescription(int32_t number, bool japanese);
+// Err.Source of the engine's own errors, and Err.Raise's text for a number without one, in
+// the user's language.
+QString runtimeErrorSource();
+QString compileErrorSource();
+QString unknownErrorDescription();
 
 // The language's number for a failure status: the language's own statuses (0x800A0000 plus
 // the number) and the system's common ones (out of memory is 7, a type mismatch 13, ...) map

@@ -2,6 +2,9 @@
 // The library and the objects reach the host through this header alone, not the engine's.
 #pragma once
 
+#include "vbscript/refcounted.h"
+
+#include <QSize>
 #include <QString>
 
 namespace vbs {
@@ -34,6 +37,29 @@ public:
         cancelled = true;
         return QString();
     }
+    // WScript.Shell's Popup: a message box like msgBox that, left alone for seconds (> 0),
+    // closes by itself and gives -1.
+    virtual int popup(const QString &prompt, int seconds, const QString &title, int buttons)
+    {
+        (void)seconds;
+        return msgBox(prompt, buttons, title);
+    }
+    // The size in pixels of the image in a file, read from its header without decoding it;
+    // invalid when the file holds no image the host can read. The engine itself links no
+    // image library.
+    virtual QSize imageSize(const QString &path)
+    {
+        (void)path;
+        return QSize();
+    }
+};
+
+// The host as the objects a script creates reach it. The engine points it at its host and
+// clears it when it ends, so an object that outlives its engine finds no host, not a freed one.
+class HostLink : public RefCounted
+{
+public:
+    Host *host = nullptr;
 };
 
 } // namespace vbs

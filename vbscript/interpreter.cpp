@@ -428,7 +428,10 @@ struct Interpreter::Operation
 
 Interpreter::Interpreter()
     : err_(new ErrObject)
-{ }
+    , hostLink_(new HostLink)
+{
+    hostLink_->host = host_;
+}
 
 Interpreter::~Interpreter()
 {
@@ -476,6 +479,7 @@ Interpreter::~Interpreter()
             live_ = nullptr;
         }
     }
+    hostLink_->host = nullptr;
 }
 
 // Handlers chosen on first use may rely on how names were bound then (a local's slot read
@@ -523,11 +527,12 @@ void Interpreter::unlink(ScriptObject *o) noexcept
 void Interpreter::setHost(Host *host)
 {
     host_ = host ? host : &defaultHost_;
+    hostLink_->host = host_;
 }
 
 Ptr<Object> Interpreter::createObject(const QString &progId)
 {
-    Ptr<Object> o = createObjectByProgId(progId);
+    Ptr<Object> o = createObjectByProgId(progId, hostLink_);
     if (!o)
         raiseNamed(err::CantCreateObject, progId);
     if (auto *d = dynamic_cast<Dictionary *>(o.get()))

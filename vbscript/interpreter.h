@@ -227,6 +227,7 @@ private:
     std::vector<std::shared_ptr<Unit>> units_;
     ValueStack stack_;
     Ptr<ErrObject> err_;
+    Ptr<HostLink> hostLink_; // for the objects scripts create
     int timeoutMs_ = 10000;
     uint64_t stepLimit_ = 0;
     uint32_t rebindsSeen_ = 0;

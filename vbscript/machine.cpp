@@ -61,8 +61,11 @@ void RegisterStack::enter(uint32_t chunk) noexcept
 
 Machine::Machine()
     : err_(new ErrObject)
+    , hostLink_(new HostLink)
     , lifetime_(*this)
-{ }
+{
+    hostLink_->host = host_;
+}
 
 Machine::~Machine()
 {
@@ -71,6 +74,7 @@ Machine::~Machine()
         for (ClassDef *c : u->classes)
             c->interp = nullptr;
     lifetime_.breakCycles();
+    hostLink_->host = nullptr;
 }
 
 void Machine::retain(const std::shared_ptr<Unit> &u)
@@ -86,7 +90,7 @@ void Machine::unlink(ScriptObject *o) noexcept
 
 Ptr<Object> Machine::createObject(const QString &progId)
 {
-    Ptr<Object> o = createObjectByProgId(progId);
+    Ptr<Object> o = createObjectByProgId(progId, hostLink_);
     if (!o)
         raiseNamed(err::CantCreateObject, progId);
     if (auto *d = dynamic_cast<Dictionary *>(o.get()))

@@ -175,7 +175,11 @@ public:
                        bool allowPrivate) override;
     void unlink(ScriptObject *o) noexcept override;
 
-    void setHost(Host *host) { host_ = host ? host : &defaultHost_; }
+    void setHost(Host *host)
+    {
+        host_ = host ? host : &defaultHost_;
+        hostLink_->host = host_;
+    }
     void setTimeout(int ms) { timeoutMs_ = ms; }
     int timeout() const { return timeoutMs_; }
     void setStepLimit(uint64_t steps) { stepLimit_ = steps; }
@@ -335,6 +339,7 @@ private:
     Globals globals_;
     std::vector<std::shared_ptr<Unit>> units_;
     Ptr<ErrObject> err_;
+    Ptr<HostLink> hostLink_; // for the objects scripts create
     Lifetime lifetime_;
     RegisterStack stack_;
     FrameStack frames_;

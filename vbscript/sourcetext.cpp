@@ -1,5 +1,8 @@
 #include "sourcetext.h"
 
+#include "codepage.h"
+
+#include <QLocale>
 #include <QStringDecoder>
 
 #include <clocale>
@@ -74,10 +77,37 @@ QString decodeSource(const QByteArray &bytes)
         return cutAtNul(decodeUtf16(QByteArrayView(bytes).sliced(2), false));
     if (startsWith(bytes, {0xFE, 0xFF}))
         return cutAtNul(decodeUtf16(QByteArrayView(bytes).sliced(2), true));
-    QStringDecoder decoder(localeCharset().constData(),
-                           QStringDecoder::Flag::Stateless
-                               | QStringDecoder::Flag::ConvertInitialBom);
-    return cutAtNul(decoder.decode(bytes));
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (!utf8.hasError())
+        return cutAtNul(std::move(text));
+    const QByteArray page = legacyCodePage();
+    if (!page.isEmpty())
+        return cutAtNul(codepage::decode(page.constData(), bytes));
+    bool clean = false;
+    text = codepage::decode("windows-31j", bytes, &clean);
+    if (!clean)
+        text = codepage::decode("windows-1252", bytes);
+    return cutAtNul(std::move(text));
+}
+
+QByteArray legacyCodePage()
+{
+    for (const char *var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+        QByteArray name = qgetenv(var);
+        if (name.isEmpty())
+            continue;
+        for (char stop : {'.', '@'})
+            if (const qsizetype at = name.indexOf(stop); at >= 0)
+                name.truncate(at);
+        if (name.isEmpty() || name == "C" || name == "POSIX")
+            return {};
+        const QLocale locale(QString::fromLatin1(name));
+        if (locale.language() == QLocale::C)
+            return {};
+        return codepage::ansiOf(locale);
+    }
+    return {};
 }
 
 QStringList splitLines(QStringView text)

@@ -10,10 +10,17 @@ namespace vbs {
 
 // Decodes script file bytes. A byte-order mark picks the encoding (EF BB BF UTF-8, FF FE
 // UTF-16LE, FE FF UTF-16BE) and is dropped; UTF-8 after its mark is strict (invalid bytes give
-// an empty text) and UTF-16 with an odd byte count loses the last byte. Without a mark the
-// locale's character set is used, which never fails (undecodable bytes become U+FFFD). A NUL
-// character ends the text.
+// an empty text) and UTF-16 with an odd byte count loses the last byte. Without a mark, valid
+// UTF-8 is UTF-8 (what editors here write); other bytes are read in the legacy code page of
+// the user's language (legacyCodePage()), so scripts saved on Windows read as written. With
+// no language (C, POSIX) they are Shift_JIS when they decode as that without error, else
+// Windows-1252. It never fails. A NUL character ends the text.
 QString decodeSource(const QByteArray &bytes);
+
+// The code page of the user's language on the original platform, from LC_ALL / LC_CTYPE /
+// LANG: "windows-31j" (Shift_JIS) for Japanese, "GBK" or "Big5" for Chinese, "windows-949"
+// for Korean, "windows-1252" for Western languages, ...; empty for the C and POSIX locales.
+QByteArray legacyCodePage();
 
 // The character set named by the environment's locale (LC_ALL / LC_CTYPE / LANG), e.g.
 // "UTF-8" or "EUC-JP"; "UTF-8" when it names none Qt can decode.

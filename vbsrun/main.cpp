@@ -35,7 +35,8 @@ int main(int argc, char **argv)
         vbs::Engine engine;
         engine.setHost(&host);
         engine.setTimeout(0);
-        engine.addObject(u"WScript"_s, vbs::Ptr<vbs::Object>(new WScriptObject(path, argl.mid(2))));
+        engine.addObject(u"WScript"_s,
+                         vbs::Ptr<vbs::Object>(new WScriptObject(engine, path, argl.mid(2))));
         try {
             engine.addCode(source);
         } catch (const QuitRequest &q) {
@@ -44,8 +45,8 @@ int main(int argc, char **argv)
             fflush(stdout);
             if (e.kind != vbs::ScriptError::Kind::Stopped) {
                 QString kind = e.kind == vbs::ScriptError::Kind::Compile
-                    ? u"VBScript compilation error"_s
-                    : (e.source.isEmpty() ? u"VBScript runtime error"_s : e.source);
+                    ? vbs::compileErrorSource()
+                    : (e.source.isEmpty() ? vbs::runtimeErrorSource() : e.source);
                 writeUtf8(stderr,
                           u"%1(%2, %3) %4: %5\n"_s.arg(path).arg(e.line).arg(e.column).arg(
                               kind, e.description));

@@ -1,12 +1,14 @@
 #include "wscript.h"
 
 #include "vbscript/error.h"
-#include "vbscript/objects/objects.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
 #include <QThread>
+#ifdef VBSRUN_IMAGES
+#include <QImageReader>
+#endif
 
 #include <cstdio>
 #include <iostream>
@@ -317,6 +319,16 @@ int ConsoleHost::msgBox(const QString &prompt, int buttons, const QString &title
     return sets[set][def];
 }
 
+QSize ConsoleHost::imageSize(const QString &path)
+{
+#ifdef VBSRUN_IMAGES
+    return QImageReader(path).size();
+#else
+    (void)path;
+    return QSize();
+#endif
+}
+
 QString ConsoleHost::inputBox(const QString &prompt, const QString &title,
                               const QString &defaultText, bool &cancelled)
 {
@@ -329,8 +341,9 @@ QString ConsoleHost::inputBox(const QString &prompt, const QString &title,
     return line;
 }
 
-WScriptObject::WScriptObject(QString scriptPath, QStringList arguments)
-    : path_(std::move(scriptPath))
+WScriptObject::WScriptObject(vbs::Engine &engine, QString scriptPath, QStringList arguments)
+    : engine_(engine)
+    , path_(std::move(scriptPath))
     , args_(std::move(arguments))
     , arguments_(new Arguments(args_))
     , stdOut_(new Stream(stdout))
@@ -414,11 +427,7 @@ Value WScriptObject::invoke(int id, CallKind kind, std::span<Value> args)
     case CreateObjectM: {
         if (args.empty())
             raise(err::WrongArgCount);
-        QString progId = argText(args[0]);
-        Ptr<Object> o = createObjectByProgId(progId);
-        if (!o)
-            throw ScriptError::runtimeNamed(err::CantCreateObject, progId);
-        return Value(o);
+        return Value(engine_.createObject(argText(args[0])));
     }
     case Version: return Value(u"5.8"_s);
     case FullName: return Value(QCoreApplication::applicationFilePath());

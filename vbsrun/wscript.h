@@ -1,6 +1,7 @@
 // The WScript object vbsrun gives its script, and the console host.
 #pragma once
 
+#include "vbscript/engine.h"
 #include "vbscript/host.h"
 #include "vbscript/object.h"
 #include "vbscript/value.h"
@@ -21,6 +22,7 @@ public:
     int msgBox(const QString &prompt, int buttons, const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title, const QString &defaultText,
                      bool &cancelled) override;
+    QSize imageSize(const QString &path) override;
 };
 
 void writeUtf8(FILE *f, const QString &text);
@@ -28,12 +30,14 @@ void writeUtf8(FILE *f, const QString &text);
 class WScriptObject : public vbs::Object
 {
 public:
-    WScriptObject(QString scriptPath, QStringList arguments);
+    // The engine makes the objects of WScript.CreateObject; it owns this object and outlives it.
+    WScriptObject(vbs::Engine &engine, QString scriptPath, QStringList arguments);
     QString typeName() const override;
     int memberId(QStringView lowerName) override;
     vbs::Value invoke(int id, vbs::CallKind kind, std::span<vbs::Value> args) override;
 
 private:
+    vbs::Engine &engine_;
     QString path_;
     QStringList args_;
     vbs::Ptr<vbs::Object> arguments_, stdOut_, stdErr_, stdIn_;

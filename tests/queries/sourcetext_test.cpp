@@ -9,6 +9,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <tuple>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -36,11 +39,7 @@ TEST(DecodeSource, ByteOrderMarksAndFallbacks)
     const DecodeCase cases[] = {
         {"empty file", QByteArray(), QString()},
         {"no mark, ASCII", "Function FileType", u"Function FileType"_s},
-        {"no mark, locale charset (UTF-8 here)", "\xE6\x97\xA5", u"日"_s},
-        {"no mark never fails",
-         "a\xFF"
-         "b",
-         u"a\uFFFDb"_s},
+        {"no mark, valid UTF-8", "\xE6\x97\xA5", u"日"_s},
         {"UTF-8 mark dropped", utf8Mark + "a\xC3\xA9", u"aé"_s},
         {"UTF-8 mark alone", utf8Mark, QString()},
         {"only the first mark is dropped", utf8Mark + utf8Mark + "a", u"\uFEFFa"_s},
@@ -65,6 +64,76 @@ TEST(DecodeSource, ByteOrderMarksAndFallbacks)
     };
     for (const DecodeCase &c : cases)
         EXPECT_EQ(vbs::decodeSource(c.bytes), c.text) << c.what;
+}
+
+// Sets the locale variables for one test and puts them back afterwards.
+class Locale
+{
+public:
+    explicit Locale(const char *lcAll, const char *lang = nullptr)
+    {
+        for (const char *var : kVars) {
+            saved_.push_back({var, qgetenv(var), qEnvironmentVariableIsSet(var)});
+            qunsetenv(var);
+        }
+        if (lcAll)
+            qputenv("LC_ALL", lcAll);
+        if (lang)
+            qputenv("LANG", lang);
+    }
+    ~Locale()
+    {
+        for (const auto &[var, value, set] : saved_) {
+            if (set)
+                qputenv(var, value);
+            else
+                qunsetenv(var);
+        }
+    }
+
+private:
+    static constexpr const char *kVars[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+    std::vector<std::tuple<const char *, QByteArray, bool>> saved_;
+};
+
+// Files saved on Windows without a mark: valid UTF-8 stays UTF-8, other bytes are read in
+// the legacy code page of the user's language, and without a language Shift_JIS is tried.
+TEST(DecodeSource, LegacyCodePageOfTheLanguage)
+{
+    const QByteArray sjis = "Len(\"\x89\xE6\x91\x9C\x83\x74\x83\x40\x83\x43\x83\x8B\")";
+    const QByteArray latin = "caf\xE9 \x80";
+    const QByteArray gbk = "\xC4\xE3\xBA\xC3"; // 你好
+    const QByteArray big5 = "\xA7\x41\xA6\x6E"; // 你好
+    const QByteArray korean = "\xC7\xD1\xB1\xDB"; // 한글
+    const struct
+    {
+        const char *lcAll;
+        const char *lang;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"ja_JP.UTF-8", nullptr, sjis, u"Len(\"画像ファイル\")"_s},
+        {nullptr, "ja_JP.UTF-8", sjis, u"Len(\"画像ファイル\")"_s},
+        {"C", nullptr, sjis, u"Len(\"画像ファイル\")"_s},
+        {"C.UTF-8", nullptr, sjis, u"Len(\"画像ファイル\")"_s},
+        {"POSIX", nullptr, sjis, u"Len(\"画像ファイル\")"_s},
+        {nullptr, nullptr, sjis, u"Len(\"画像ファイル\")"_s},
+        {"C", nullptr,
+         "a\xFF"
+         "b",
+         u"a\u00FFb"_s}, // not Shift_JIS: Windows-1252
+        {"en_US.UTF-8", nullptr, latin, u"café €"_s},
+        {"de_DE.UTF-8", nullptr, sjis.left(7), u"Len(\"\u2030\u00E6"_s},
+        {"zh_CN.UTF-8", nullptr, gbk, u"你好"_s},
+        {"zh_TW.UTF-8", nullptr, big5, u"你好"_s},
+        {"ko_KR.UTF-8", nullptr, korean, u"한글"_s},
+        {"ja_JP.UTF-8", nullptr, "\xE6\x97\xA5", u"日"_s}, // valid UTF-8 wins
+    };
+    for (const auto &c : cases) {
+        const Locale locale(c.lcAll, c.lang);
+        EXPECT_EQ(vbs::decodeSource(c.bytes), c.text)
+            << (c.lcAll ? c.lcAll : "-") << " " << (c.lang ? c.lang : "-");
+    }
 }
 
 TEST(SplitLines, EveryLineEnd)

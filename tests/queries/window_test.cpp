@@ -16,10 +16,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QImage>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -351,6 +353,81 @@ TEST_F(Window, StoppingALongScriptShowsNoBox)
     EXPECT_TRUE(boxes.seen.empty());
     EXPECT_TRUE(
         form.Memo1->toPlainText().endsWith(typeLine(u"画像 [%1/|photo.jpg]"_s.arg(exeDir))));
+}
+
+// A script as users keep it on Windows: saved as Shift_JIS without a mark, reading the first
+// bytes with ADODB.Stream and asking the shell objects about the file.
+const char kWindowsScript[] = R"vbs(' ファイルの種類を判定する
+Function FileType(APath, AName)
+  Dim fso, st, head, item
+  Set fso = CreateObject("Scripting.FileSystemObject")
+  If Not fso.FileExists(APath & AName) Then
+    FileType = "見つかりません"
+    Exit Function
+  End If
+  Set st = CreateObject("ADODB.Stream")
+  st.Type = 1
+  st.Open
+  st.LoadFromFile APath & AName
+  head = st.Read(4)
+  st.Close
+  If IsNull(head) Then
+    FileType = "空のファイル"
+  ElseIf MidB(head, 1, 4) = ChrB(&H89) & ChrB(&H50) & ChrB(&H4E) & ChrB(&H47) Then
+    Set item = CreateObject("Shell.Application").Namespace(APath).ParseName(AName)
+    FileType = "画像ファイル " & item.ExtendedProperty("System.Image.Dimensions") & " " _
+      & CreateObject("WScript.Shell").RegRead("HKCR\.png\Content Type")
+  Else
+    FileType = "その他 (" & LenB(head) & " バイト: " & Hex(AscB(head)) & ")"
+  End If
+End Function
+)vbs";
+
+TEST_F(Window, ScriptsWrittenOnWindowsRunUnchanged)
+{
+    const QString source = QString::fromUtf8(kWindowsScript);
+    QStringEncoder toSjis("windows-31j");
+    writeScript(toSjis.encode(source));
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString dir = tmp.path();
+    ASSERT_TRUE(QImage(5, 4, QImage::Format_RGB32).save(dir + u"/image.png"_s, "PNG"));
+    QFile text(dir + u"/note.txt"_s);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("hello");
+    text.close();
+    QFile empty(dir + u"/empty.bin"_s);
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    const struct
+    {
+        QString name;
+        QString type;
+    } files[] = {
+        {u"image.png"_s, u"画像ファイル 5 x 4 image/png"_s},
+        {u"note.txt"_s, u"その他 (4 バイト: 68)"_s},
+        {u"empty.bin"_s, u"空のファイル"_s},
+        {u"missing.txt"_s, u"見つかりません"_s},
+    };
+    const QString saved = qEnvironmentVariable("LC_ALL");
+    for (const char *locale : {"C", "C.UTF-8", "ja_JP.UTF-8"}) {
+        qputenv("LC_ALL", locale);
+        for (const Query query : {Query::Direct, Query::Generated}) {
+            for (const auto &f : files) {
+                DialogAnswerer boxes;
+                click(query, dir + u'/' + f.name);
+                EXPECT_TRUE(boxes.seen.empty()) << boxes.seen.front().text.toStdString();
+                const QString head = query == Query::Generated
+                    ? u"APath  = \""_s + dir + u"/\"\nAName  = \""_s + f.name
+                        + u"\"\nRetStr = FileType(APath, AName)\n\n"_s
+                    : QString();
+                EXPECT_EQ(form.Memo1->toPlainText(),
+                          head + source + reportHead(f.name) + typeLine(f.type))
+                    << locale << " " << f.name.toStdString();
+            }
+        }
+    }
+    qputenv("LC_ALL", saved.toLocal8Bit());
 }
 
 } // namespace

@@ -47,8 +47,7 @@ void ErrObject::set(const ScriptError &e)
     description = e.bareDescription();
     source = e.source;
     if (source.isEmpty())
-        source = e.kind == ScriptError::Kind::Compile ? u"VBScript compilation error"_s
-                                                      : u"VBScript runtime error"_s;
+        source = e.kind == ScriptError::Kind::Compile ? compileErrorSource() : runtimeErrorSource();
     if (pendingNumber_ == e.number) {
         helpFile = pendingHelpFile_;
         helpContext = pendingHelpContext_;
@@ -79,11 +78,11 @@ ScriptError ErrObject::raiseError(std::span<Value> args)
     if (desc.isEmpty() && !arg(2))
         desc = errorDescription(n);
     if (desc.isEmpty() && !arg(2))
-        desc = u"Unknown runtime error"_s;
+        desc = unknownErrorDescription();
     ScriptError e(ScriptError::Kind::Runtime, n, desc);
     e.source = arg(1) ? arg(1)->toString() : source;
     if (e.source.isEmpty() && !arg(1))
-        e.source = u"VBScript runtime error"_s;
+        e.source = runtimeErrorSource();
     pendingNumber_ = n;
     pendingHelpFile_ = arg(3) ? arg(3)->toString() : helpFile;
     pendingHelpContext_ = arg(4) ? arg(4)->toLong() : helpContext;

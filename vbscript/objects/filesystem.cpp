@@ -1,12 +1,13 @@
 #include "vbscript/objects/filesystem.h"
 
+#include "vbscript/objects/fileinfo.h"
+
 #include "vbscript/sourcetext.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMimeDatabase>
 #include <QRandomGenerator>
 #include <QStorageInfo>
 #include <QStringDecoder>
@@ -21,11 +22,11 @@
 namespace vbs {
 
 using namespace builtin;
+using fileinfo::dateOf;
+using fileinfo::sizeValue;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-constexpr int32_t kBadFileNameOrNumber = 52;
 
 // Attribute bits as the language names them.
 constexpr int kReadOnly = 1;
@@ -39,26 +40,6 @@ QString stripTrailingSlashes(const QString &path)
     while (n > 0 && path[n - 1] == u'/')
         --n;
     return path.left(n);
-}
-
-// The serial of a file time, in local time, to whole seconds as the original gives it.
-Value dateOf(const QDateTime &t)
-{
-    if (!t.isValid())
-        return Value::date(0);
-    const QDateTime local = t.toLocalTime();
-    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
-    const double days = static_cast<double>(local.date().toJulianDay() - epoch);
-    const int secs = local.time().msecsSinceStartOfDay() / 1000;
-    // Before the epoch the time of day still counts away from zero (-1.25 is 29 Dec, 06:00).
-    return Value::date(days < 0 ? days - secs / 86400.0 : days + secs / 86400.0);
-}
-
-Value sizeValue(qint64 size)
-{
-    if (size <= std::numeric_limits<int32_t>::max())
-        return Value::longValue(static_cast<int32_t>(size));
-    return Value::real(static_cast<double>(size));
 }
 
 int attributesOf(const QFileInfo &fi)
@@ -84,12 +65,6 @@ QDateTime createdOf(const QFileInfo &fi)
     const QDateTime m = fi.lastModified();
     const QDateTime c = fi.metadataChangeTime();
     return c.isValid() && c < m ? c : m;
-}
-
-const QMimeDatabase &mimeDatabase()
-{
-    static const QMimeDatabase db;
-    return db;
 }
 
 bool isRegularFile(const QFileInfo &fi)
@@ -337,7 +312,7 @@ protected:
             return {};
         }
         if (closed_)
-            raise(kBadFileNameOrNumber, u"Bad file name or number"_s);
+            raise(err::BadFileNameOrNumber);
         switch (id) {
         case SRead: {
             const int32_t n = args[0].toLong();
@@ -689,10 +664,7 @@ protected:
         const QFileInfo fi(existing());
         switch (id) {
         case ESize: return sizeValue(folder_ ? folderSize() : fi.size());
-        case EType:
-            if (folder_)
-                return mimeDatabase().mimeTypeForName(u"inode/directory"_s).comment();
-            return mimeDatabase().mimeTypeForFile(fi, QMimeDatabase::MatchDefault).comment();
+        case EType: return fileinfo::typeText(fi);
         case EAttributes: return Value::longValue(attributesOf(fi));
         case EDateCreated: return dateOf(createdOf(fi));
         case EDateLastModified: return dateOf(fi.lastModified());

@@ -3,11 +3,13 @@
 #include "vbscript/objects/dictionary.h"
 #include "vbscript/objects/filesystem.h"
 #include "vbscript/objects/regexp.h"
+#include "vbscript/objects/shell.h"
+#include "vbscript/objects/shellapp.h"
 #include "vbscript/objects/stream.h"
 
 namespace vbs {
 
-Ptr<Object> createObjectByProgId(QStringView progId)
+Ptr<Object> createObjectByProgId(QStringView progId, const Ptr<HostLink> &host)
 {
     if (progId.compare(u"Scripting.Dictionary", Qt::CaseInsensitive) == 0)
         return Ptr<Object>(new Dictionary);
@@ -17,6 +19,10 @@ Ptr<Object> createObjectByProgId(QStringView progId)
         return Ptr<Object>(new RegExp);
     if (progId.compare(u"ADODB.Stream", Qt::CaseInsensitive) == 0)
         return Ptr<Object>(new Stream);
+    if (progId.compare(u"WScript.Shell", Qt::CaseInsensitive) == 0)
+        return Ptr<Object>(new WshShell(host));
+    if (progId.compare(u"Shell.Application", Qt::CaseInsensitive) == 0)
+        return Ptr<Object>(new ShellApplication(host));
     return nullptr;
 }
 

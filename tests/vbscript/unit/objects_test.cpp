@@ -2,6 +2,7 @@
 #include "vbscript/error.h"
 #include "vbscript/objects/objects.h"
 #include "vbscript/objects/regexp.h"
+#include "vbscript/objects/shellapp.h"
 
 #include <QDir>
 #include <QFile>
@@ -588,3 +589,20 @@ TEST_F(Fixture, TextStreamReading)
 }
 
 } // namespace fs
+
+// The Details view's sizes: bytes below 1 KB, then three significant digits, cut not rounded.
+TEST(ShellApplication, SizeTextKeepsThreeDigits)
+{
+    const struct
+    {
+        qint64 bytes;
+        const char16_t *text;
+    } cases[] = {
+        {0, u"0 bytes"},       {1023, u"1023 bytes"},    {1024, u"1.00 KB"},
+        {1536, u"1.50 KB"},    {2047, u"1.99 KB"},       {12345, u"12.0 KB"},
+        {123456, u"120 KB"},   {1023999, u"999 KB"},     {1024000, u"0.97 MB"},
+        {1048576, u"1.00 MB"}, {5000000000, u"4.65 GB"}, {qint64(1) << 50, u"1.00 PB"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ShellApplication::sizeText(c.bytes), QString::fromUtf16(c.text)) << c.bytes;
+}

@@ -140,6 +140,27 @@ TEST(ScriptError, Descriptions)
         EXPECT_EQ(errorDescription(c.number), QString::fromUtf16(c.text)) << c.number;
 }
 
+// A Japanese system words every error in Japanese: each error has a text of its own.
+TEST(ErrorDescription, EveryErrorHasAJapaneseText)
+{
+    const struct
+    {
+        const char *name;
+        int32_t number;
+    } all[] = {
+#define VBS_ERROR(name, number, text) {#name, number},
+#include "vbscript/errors.def"
+#undef VBS_ERROR
+    };
+    for (const auto &e : all) {
+        const QString ja = errorDescription(e.number, true);
+        EXPECT_NE(ja, errorDescription(e.number, false)) << e.name;
+        EXPECT_TRUE(ja.endsWith(u'。')) << e.name;
+    }
+    EXPECT_EQ(errorDescription(err::TypeMismatch, true), u"型が一致しません。"_s);
+    EXPECT_EQ(errorDescription(12345, true), QString());
+}
+
 TEST(ScriptError, Factories)
 {
     const ScriptError named = ScriptError::runtimeNamed(err::VariableUndefined, u"x"_s);

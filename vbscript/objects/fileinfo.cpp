@@ -1,0 +1,65 @@
+#include "vbscript/objects/fileinfo.h"
+
+#include <QDate>
+#include <QMimeDatabase>
+
+#include <limits>
+
+using namespace Qt::StringLiterals;
+
+namespace vbs::fileinfo {
+
+namespace {
+
+const QMimeDatabase &mimeDatabase()
+{
+    static const QMimeDatabase db;
+    return db;
+}
+
+} // namespace
+
+QMimeType mimeTypeOf(const QFileInfo &fi)
+{
+    if (fi.isDir())
+        return mimeDatabase().mimeTypeForName(u"inode/directory"_s);
+    return mimeDatabase().mimeTypeForFile(fi, QMimeDatabase::MatchDefault);
+}
+
+QString typeText(const QFileInfo &fi)
+{
+    return mimeTypeOf(fi).comment();
+}
+
+QMimeType mimeTypeForExtension(const QString &extension)
+{
+    if (extension.isEmpty() || extension.contains(u'/') || extension.contains(QChar(0)))
+        return {};
+    const QList<QMimeType> types = mimeDatabase().mimeTypesForFileName(u"x."_s + extension);
+    if (!types.isEmpty())
+        return types.front();
+    const QList<QMimeType> lower
+        = mimeDatabase().mimeTypesForFileName(u"x."_s + extension.toLower());
+    return lower.isEmpty() ? QMimeType() : lower.front();
+}
+
+Value dateOf(const QDateTime &t)
+{
+    if (!t.isValid())
+        return Value::date(0);
+    const QDateTime local = t.toLocalTime();
+    static const qint64 epoch = QDate(1899, 12, 30).toJulianDay();
+    const double days = static_cast<double>(local.date().toJulianDay() - epoch);
+    const int secs = local.time().msecsSinceStartOfDay() / 1000;
+    // Before the epoch the time of day still counts away from zero (-1.25 is 29 Dec, 06:00).
+    return Value::date(days < 0 ? days - secs / 86400.0 : days + secs / 86400.0);
+}
+
+Value sizeValue(qint64 size)
+{
+    if (size <= std::numeric_limits<int32_t>::max())
+        return Value::longValue(static_cast<int32_t>(size));
+    return Value::real(static_cast<double>(size));
+}
+
+} // namespace vbs::fileinfo

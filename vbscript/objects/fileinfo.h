@@ -1,0 +1,25 @@
+// What the objects tell of a file the same way wherever they tell it: its type from the
+// system's type database (shared-mime-info), its size and its times as script values.
+#pragma once
+
+#include "vbscript/value.h"
+
+#include <QDateTime>
+#include <QFileInfo>
+#include <QMimeType>
+
+namespace vbs::fileinfo {
+
+// The file's type as the desktop names it, in the user's language ("PNG image"); folders
+// have the folder type's name. File.Type, the shell objects and RegRead all give this text.
+QString typeText(const QFileInfo &fi);
+// The type of a file, by its name and, where that does not tell, its contents.
+QMimeType mimeTypeOf(const QFileInfo &fi);
+// The type registered for a file name extension (without the dot); invalid when none is.
+QMimeType mimeTypeForExtension(const QString &extension);
+// A time in local time to whole seconds, as a Date.
+Value dateOf(const QDateTime &t);
+// A size in bytes: a Long, or a Double past a Long's range.
+Value sizeValue(qint64 size);
+
+} // namespace vbs::fileinfo
