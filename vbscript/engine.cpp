@@ -123,7 +123,7 @@ void Engine::addObject(const QString &name, Ptr<Object> object)
 
 Ptr<Object> Engine::createObject(const QString &progId)
 {
-    return d_->createObject(progId);
+    return d_->machine ? d_->machine->createObject(progId) : d_->old->createObject(progId);
 }
 
 void Engine::addCode(const QString &code)
