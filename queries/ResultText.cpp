@@ -40,6 +40,7 @@ QString resultText(const vbs::Value &result, bool strict)
             throw Failure(conversionErrorMessage(typeName(vbs::Type::Null)));
         return QString();
     case vbs::Type::Array: throw Failure(conversionErrorMessage(typeName(vbs::Type::Array)));
+    case vbs::Type::Bytes: throw Failure(conversionErrorMessage(u"Array Byte"_s));
     case vbs::Type::Object: {
         // An object's text is that of its default value; one without a default member, or
         // Nothing, has none.

@@ -783,6 +783,8 @@ Value Interpreter::invokeScript(ScriptObject *o, int id, CallKind kind, std::spa
     if (!m.isPublic && !allowPrivate)
         raiseNamed(err::NoSuchMember, m.spelling);
     if (m.field >= 0) {
+        // Subscripts may run script code that drops the object's last other reference.
+        Ptr<Object> keep(args.empty() ? nullptr : o);
         Value &fv = o->fields[static_cast<size_t>(m.field)];
         if (kind == CallKind::Get || kind == CallKind::Call) {
             if (args.empty())
@@ -1020,6 +1022,10 @@ static bool localIntTree(const Expr *e, int level)
 {
     if (level > 16)
         return false;
+    // Brackets around the whole value add no operator: (t) or (7) is no tree.
+    if (level == 0)
+        while (e->kind == EK::Paren)
+            e = e->a;
     switch (e->kind) {
     case EK::Paren: return localIntTree(e->a, level + 1);
     case EK::Binary:
@@ -1069,7 +1075,9 @@ static IntStep::Mode flattenIntTree(const Expr *e, std::vector<IntStep> &out, in
 // local holds another type, a divisor is 0 or a result leaves Long.
 static bool runIntProg(const std::vector<IntStep> &prog, const Frame &f, int64_t &out, bool &small)
 {
-    // localIntTree() bounds the depth at 17 levels.
+    // localIntTree() bounds the depth at 17 levels and puts an operator at the root.
+    if (prog.empty()) [[unlikely]]
+        return false;
     int64_t v[20];
     bool sm[20];
     int sp = 0;
@@ -1676,6 +1684,22 @@ Flow Interpreter::execForEach(Stmt *s, Frame &f)
     return Flow::Normal;
 }
 
+// Converts object subscripts to numbers. Their default members are script code that may
+// change or free the arrays being indexed, so this comes before any array is touched; true
+// when it ran any.
+static bool numericSubscripts(std::span<Value> subs)
+{
+    bool ran = false;
+    for (Value &s : subs) {
+        if (s.deref().type() == Type::Object) {
+            s = Value::longValue(s.toLong());
+            ran = true;
+        }
+    }
+    return ran;
+}
+
+// The subscripts are no objects (numericSubscripts() ran): nothing here runs script code.
 int64_t Interpreter::elementIndex(const ArrayData &a, std::span<Value> args)
 {
     // Dim a() has no dimensions, so a() names no element either.
@@ -1688,6 +1712,8 @@ int64_t Interpreter::elementIndex(const ArrayData &a, std::span<Value> args)
             return v.rawLong();
         if (v.isMissing())
             raise(err::SubscriptOutOfRange);
+        if (v.type() == Type::Object) [[unlikely]]
+            raise(err::TypeMismatch);
         return v.toLong();
     };
     if (args.size() == 1) {
@@ -1739,9 +1765,7 @@ void Interpreter::reDim(Stmt *s, Frame &f)
                 for (size_t d = 0; d + 1 < bounds.size(); ++d)
                     if (old->bounds[d].count != bounds[d].count)
                         raise(err::SubscriptOutOfRange);
-                ArrayData &a = t.mutableArray();
-                a.bounds = bounds;
-                a.elems.resize(static_cast<size_t>(total), a.strings ? Value(QString()) : Value());
+                t.mutableArray().reshape(std::move(bounds), static_cast<size_t>(total));
                 continue;
             }
         }
@@ -1761,9 +1785,7 @@ void Interpreter::erase(Expr *e, Frame &f)
     if (a->locks > 0)
         raise(err::ArrayLocked);
     if (a->fixed) {
-        ArrayData &m = slot->mutableArray();
-        for (Value &v : m.elems)
-            v = Value();
+        slot->mutableArray().clearElements();
         return;
     }
     *slot = Value::array(Ptr<ArrayData>(new ArrayData));
@@ -1799,14 +1821,21 @@ void Interpreter::assignIndexed(Value &target, std::span<Value> subs, Value v, b
 {
     Value &t = target.deref();
     if (t.type() == Type::Array) {
-        ArrayData &a = t.mutableArray();
-        int64_t i = elementIndex(a, subs);
-        if (a.strings && v.type() != Type::String) {
+        // Conversions first: they may run script code that changes the target. `target` is
+        // a variable or a place elementPlace() found with these subscripts already numbers.
+        if (numericSubscripts(subs))
+            return assignIndexed(target, subs, std::move(v), isSet);
+        if (t.rawArray()->strings && v.type() != Type::String) {
             // An element of a String array takes the value as text.
             if (isSet || v.type() == Type::Null)
                 raise(err::TypeMismatch);
+            const bool ranScript = v.type() == Type::Object;
             v = Value(v.toString());
+            if (ranScript)
+                return assignIndexed(target, subs, std::move(v), isSet);
         }
+        ArrayData &a = t.mutableArray();
+        const int64_t i = elementIndex(a, subs);
         a.elems[static_cast<size_t>(i)] = std::move(v);
         return;
     }
@@ -1824,8 +1853,10 @@ void Interpreter::assignIndexed(Value &target, std::span<Value> subs, Value v, b
 
 // a(i)(j)...: the element itself while every level is an array held in a variable, so that
 // a(1)(0) = 5 changes the array stored in a(1); otherwise (a function's or a property's
-// result) its value, in holder.
-Value &Interpreter::elementPlace(Expr *e, Frame &f, Value &holder)
+// result) its value, in holder. `last` are the subscripts the caller will apply to the place:
+// made numbers here too when the place is an array, so that no script code runs between
+// finding the place and using it.
+Value &Interpreter::elementPlace(Expr *e, Frame &f, Value &holder, std::span<Value> last)
 {
     std::vector<Expr *> levels; // outermost first
     Expr *base = e;
@@ -1843,18 +1874,32 @@ Value &Interpreter::elementPlace(Expr *e, Frame &f, Value &holder)
         evalArgs(levels[k]->args, f, a, false);
         subs[k].assign(a.span().begin(), a.span().end());
     }
-    Value *cur = root;
-    for (size_t k = levels.size(); k-- > 0;) {
-        if (cur->isArray()) {
-            ArrayData &arr = cur->mutableArray();
-            cur = &arr.elems[static_cast<size_t>(elementIndex(arr, subs[k]))];
-        } else {
-            holder
-                = applyArgs(*cur, subs[k], CallKind::Get, k + 1 == levels.size() ? base : nullptr);
-            cur = &holder;
+    // A subscript's default member may change the variable's arrays under a place found in
+    // them: the walk starts again from the variable. Below a level that was a value (in
+    // holder) nothing else reaches the arrays, and the walk goes on.
+    for (;;) {
+        Value *cur = root;
+        bool inHolder = false, again = false;
+        for (size_t k = levels.size(); k-- > 0;) {
+            if (cur->isArray()) {
+                if (numericSubscripts(subs[k]) && !inHolder) {
+                    again = true;
+                    break;
+                }
+                ArrayData &arr = cur->mutableArray();
+                cur = &arr.elems[static_cast<size_t>(elementIndex(arr, subs[k]))];
+            } else {
+                holder = applyArgs(*cur, subs[k], CallKind::Get,
+                                   k + 1 == levels.size() ? base : nullptr);
+                cur = &holder;
+                inHolder = true;
+            }
         }
+        if (!again && cur->isArray() && numericSubscripts(last) && !inHolder)
+            again = true;
+        if (!again)
+            return *cur;
     }
-    return *cur;
 }
 
 void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
@@ -1866,17 +1911,23 @@ void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
         copy->elems = v.rawArray()->elems;
         v = Value::array(copy);
     }
+    // A fixed array variable cannot be replaced, wherever it was declared.
+    auto replace = [](Value &t, Value &&v) {
+        if (t.isArray() && t.rawArray()->fixed)
+            raise(err::ArrayLocked);
+        t = std::move(v);
+    };
     switch (lhs->kind) {
     case EK::Ident:
         switch (lhs->res) {
-        case Res::Local: f.locals[lhs->slot].deref() = std::move(v); return;
-        case Res::Field: f.me->fields[static_cast<size_t>(lhs->slot)] = std::move(v); return;
+        case Res::Local: replace(f.locals[lhs->slot].deref(), std::move(v)); return;
+        case Res::Field:
+            replace(f.me->fields[static_cast<size_t>(lhs->slot)], std::move(v));
+            return;
         case Res::Global: {
             Global &g = globalOf(lhs);
             if (g.kind == GKind::Var) {
-                if (g.value.isArray() && g.value.rawArray()->fixed)
-                    raise(err::ArrayLocked);
-                g.value = std::move(v);
+                replace(g.value, std::move(v));
                 return;
             }
             if (g.kind == GKind::Undeclared) {
@@ -1973,7 +2024,8 @@ void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
             return;
         }
         Value holder;
-        assignIndexed(elementPlace(callee, f, holder), args.span(), std::move(v), isSet);
+        assignIndexed(elementPlace(callee, f, holder, args.span()), args.span(), std::move(v),
+                      isSet);
         return;
     }
     default: raise(err::IllegalAssignment);
@@ -1999,6 +2051,10 @@ void Interpreter::evalArgs(const std::vector<Expr *> &src, Frame &f, Args &out, 
                 if (slot && slot->isArray()) {
                     Args subs;
                     evalArgs(a->args, f, subs, false);
+                    // The subscripts may have run script code that changed the variable.
+                    numericSubscripts(subs.span());
+                    if (!slot->isArray())
+                        raiseNamed(err::TypeMismatch, a->a->spelling);
                     ArrayData &arr = slot->mutableArray();
                     int64_t idx = elementIndex(arr, subs.span());
                     ++arr.locks;
@@ -2674,6 +2730,10 @@ Value Interpreter::applyArgs(const Value &target, std::span<Value> args, CallKin
 {
     const Value &t = target.deref();
     if (t.type() == Type::Array) {
+        // `target` is a variable, a field of an object kept alive, or a copy: it outlives
+        // script code the subscripts run, but may hold something else afterwards.
+        if (numericSubscripts(args))
+            return applyArgs(target, args, kind, where);
         const ArrayData *a = t.rawArray();
         return a->elems[static_cast<size_t>(elementIndex(*a, args))];
     }
@@ -2718,6 +2778,9 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
             args.p[0] = *sub;
             if (local && !slot->isArray() && slot->type() != Type::Object)
                 raiseNamed(err::TypeMismatch, callee->spelling);
+            // An array is indexed as the variable holds it once the subscript is a number.
+            if (slot->isArray())
+                return applyArgs(*slot, args.span(), kind, callee);
             Value t = *slot;
             return applyArgs(t, args.span(), kind, callee);
         }

@@ -202,7 +202,7 @@ private:
     Value *varSlot(Expr *ident, Frame &f, bool write);
     void assign(Expr *lhs, Value v, bool isSet, Frame &f);
     void assignIndexed(Value &target, std::span<Value> subs, Value v, bool isSet);
-    Value &elementPlace(Expr *e, Frame &f, Value &holder);
+    Value &elementPlace(Expr *e, Frame &f, Value &holder, std::span<Value> last);
     void reDim(Stmt *s, Frame &f);
     void erase(Expr *e, Frame &f);
     Flow execFor(Stmt *s, Frame &f);

@@ -23,26 +23,55 @@ __extension__ typedef __int128 Int128;
 class Operand
 {
 public:
+    Operand() = default;
     explicit Operand(const Value &v)
-        : v_(&v.deref())
     {
-        if (v_->type() == Type::Object) {
-            held_ = v_->defaultValue();
-            for (int depth = 0; held_.type() == Type::Object; ++depth) {
-                if (depth > 16)
-                    raise(err::TypeMismatch);
-                held_ = held_.defaultValue();
-            }
-            v_ = &held_;
-        }
+        bind(v);
+        resolve();
     }
+    Operand(const Operand &) = delete;
+    Operand &operator=(const Operand &) = delete;
     const Value &operator*() const { return *v_; }
     const Value *operator->() const { return v_; }
     Type type() const { return v_->type(); }
 
 private:
-    const Value *v_;
+    friend struct Operands;
+    void bind(const Value &v) { v_ = &v.deref(); }
+    void hold()
+    {
+        held_ = *v_;
+        v_ = &held_;
+    }
+    void resolve()
+    {
+        if (v_->type() != Type::Object)
+            return;
+        held_ = scalar(*v_);
+        v_ = &held_;
+    }
+
+    const Value *v_ = nullptr;
     Value held_;
+};
+
+// Both operands of a binary operator. A default member is script code that may free or change
+// whatever the other operand refers to (an array element, a variable): when either side is
+// an object, both are copied before either is converted.
+struct Operands
+{
+    Operand a, b;
+    Operands(const Value &x, const Value &y)
+    {
+        a.bind(x);
+        b.bind(y);
+        if (a.type() == Type::Object || b.type() == Type::Object) {
+            a.hold();
+            b.hold();
+            a.resolve();
+            b.resolve();
+        }
+    }
 };
 
 // Variant() and Byte(): both carry vbArray.
@@ -205,7 +234,8 @@ enum class Arith { Add, Sub, Mul };
 
 Value arithmetic(Arith op, const Value &a0, const Value &b0)
 {
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     const Type ta = a.type(), tb = b.type();
     if (ta == Type::Null || tb == Type::Null) {
         if (isArrayType(ta) || isArrayType(tb) || ta == Type::Error || tb == Type::Error)
@@ -344,7 +374,8 @@ enum class IntOp { Div, Mod };
 
 Value intArithmetic(IntOp op, const Value &a0, const Value &b0)
 {
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     const IntOperand x = intOperand(*a, false), y = intOperand(*b, false);
     if (x.type == Type::Null || y.type == Type::Null)
         return Value::null();
@@ -407,7 +438,8 @@ Value logical(Logic op, const Value &a0, const Value &b0)
         case Logic::Imp: return Value(!x || y);
         }
     }
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     const IntOperand x = intOperand(*a, true), y = intOperand(*b, true);
     const bool nx = x.type == Type::Null, ny = y.type == Type::Null;
     if (nx || ny) {
@@ -566,7 +598,8 @@ Value mul(const Value &a0, const Value &b0)
 
 Value div(const Value &a0, const Value &b0)
 {
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     const Type ta = a.type(), tb = b.type();
     if (ta == Type::Null || tb == Type::Null) {
         if (isArrayType(ta) || isArrayType(tb) || ta == Type::Error || tb == Type::Error)
@@ -609,7 +642,8 @@ Value mod(const Value &a, const Value &b)
 
 Value pow(const Value &a0, const Value &b0)
 {
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     if (a.type() == Type::Null || b.type() == Type::Null) {
         if (isArrayType(a.type()) || isArrayType(b.type()))
             raise(err::TypeMismatch);
@@ -698,7 +732,8 @@ Value concat(const Value &a0, const Value &b0)
     const Value &da = a0.deref(), &db = b0.deref();
     if (da.type() == Type::String && db.type() == Type::String)
         return concatStrings(da, db);
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     const bool na = a.type() == Type::Null, nb = b.type() == Type::Null;
     if (na && nb)
         return Value::null();
@@ -768,7 +803,8 @@ Value compare(Cmp op, const Value &a0, const Value &b0)
         default: break;
         }
     }
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     if (a.type() == Type::Null || b.type() == Type::Null) {
         if (isArrayType(a.type()) || isArrayType(b.type()))
             raise(err::TypeMismatch);
@@ -782,7 +818,8 @@ Value compareLiteral(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bo
     // Only a string against a number depends on which side is literal.
     if ((!aLiteral && !bLiteral) || a0.deref().type() == b0.deref().type())
         return compare(op, a0, b0);
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     const Type ta = a.type(), tb = b.type();
     auto numeric = [](Type t) {
         switch (t) {
@@ -833,7 +870,8 @@ Value compareHard(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bL
 
 int compare3(const Value &a0, const Value &b0, bool textCompare)
 {
-    const Operand a(a0), b(b0);
+    const Operands ab(a0, b0);
+    const Operand &a = ab.a, &b = ab.b;
     if (a.type() == Type::Null || b.type() == Type::Null)
         raise(err::InvalidUseOfNull);
     return compareValues(*a, *b, textCompare);
@@ -845,6 +883,17 @@ bool is(const Value &a0, const Value &b0)
     if (a.type() != Type::Object || b.type() != Type::Object)
         raise(err::ObjectRequired);
     return a.rawObject() == b.rawObject();
+}
+
+Value scalar(const Value &v)
+{
+    Value r = v.deref();
+    for (int depth = 0; r.type() == Type::Object; ++depth) {
+        if (depth > 16)
+            raise(err::TypeMismatch);
+        r = r.defaultValue();
+    }
+    return r;
 }
 
 bool truth(const Value &v)

@@ -50,6 +50,10 @@ int compare3(const Value &a, const Value &b, bool textCompare = false);
 // The Is operator: both sides must be objects (or Nothing), else 424.
 bool is(const Value &a, const Value &b);
 
+// The value an operand stands for: an object's default value (which may be an object in
+// turn, to a small depth), anything else as it is.
+Value scalar(const Value &v);
+
 // Truth of a condition (If, While, Until): Null is False; others through CBool rules.
 bool truth(const Value &v);
 

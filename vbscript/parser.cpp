@@ -242,15 +242,23 @@ private:
         Nest nest(*this);
         ++singleLine_;
         while (true) {
-            if (at(Tok::Newline) || at(Tok::End) || isKw(Kw::Else))
+            // No statement starts with End: "If a Then b : End Function" ends the If there.
+            if (at(Tok::Newline) || at(Tok::End) || isKw(Kw::Else) || isKw(Kw::End))
                 break;
             if (accept(Tok::Colon))
                 continue;
             parseStatement(b);
-            if (!atEndOfStatement())
+            if (!atEndOfStatement() && !isKw(Kw::End))
                 fail(err::ExpectedEndOfStatement);
         }
         --singleLine_;
+    }
+
+    // The End If a one-line If may close with, after a colon or straight after a statement.
+    bool atEndIf() const
+    {
+        const Token &n = peekTok(1);
+        return isKw(Kw::End) && n.kind == Tok::Name && !n.bracketed && n.kw == Kw::If;
     }
 
     void expectEnd(Kw what, int number)
@@ -582,19 +590,20 @@ private:
     {
         Expr *c = u_->newExpr(EK::Call, callee->line, callee->col);
         c->a = callee;
+        // "f , 2," leaves out the first and the last of three arguments.
         while (true) {
             if (at(Tok::Comma)) {
                 c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
                 next();
-                if (atEndOfStatement())
-                    c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
-                continue;
+            } else {
+                c->args.push_back(parseExpr());
+                if (!accept(Tok::Comma))
+                    break;
             }
-            c->args.push_back(parseExpr());
-            if (!accept(Tok::Comma))
-                break;
-            if (atEndOfStatement())
+            if (atEndOfStatement()) {
                 c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
+                break;
+            }
         }
         return c;
     }

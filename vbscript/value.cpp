@@ -212,6 +212,27 @@ int64_t ArrayData::flatIndex(std::span<const int32_t> subscripts) const noexcept
     return index;
 }
 
+void ArrayData::reshape(std::vector<Bound> newBounds, size_t total)
+{
+    std::vector<Value> dropped;
+    if (total < elems.size()) {
+        dropped.reserve(elems.size() - total);
+        for (size_t i = total; i < elems.size(); ++i)
+            dropped.push_back(std::move(elems[i]));
+        elems.resize(total); // the moved-from tail holds nothing
+    } else {
+        elems.resize(total, strings ? Value(QString()) : Value());
+    }
+    bounds = std::move(newBounds);
+    // `dropped` goes last; nothing touches this array after it.
+}
+
+void ArrayData::clearElements()
+{
+    std::vector<Value> dropped(elems.size());
+    dropped.swap(elems);
+}
+
 Ptr<ArrayData> ArrayData::fromList(std::vector<Value> values)
 {
     Ptr<ArrayData> a(new ArrayData);

@@ -117,12 +117,14 @@ public:
         }
         return *this;
     }
-    // Back to Empty.
+    // Back to Empty. The Value is Empty before the old payload goes: a Class_Terminate that
+    // runs then may read it.
     VBS_INLINE void clear() noexcept
     {
         if (counted())
-            releaseCounted();
-        type_ = Type::Empty;
+            releasePayload();
+        else
+            type_ = Type::Empty;
     }
     void swap(Value &o) noexcept
     {
@@ -332,6 +334,13 @@ public:
     bool shared() const noexcept { return refCount() - pins > 1; }
 
     int rank() const noexcept { return static_cast<int>(bounds.size()); }
+    // Every change of shape or of many elements at once goes through these two. The elements
+    // they drop are released only when the array is consistent again: releasing one may run
+    // a Class_Terminate that reads or changes this very array.
+    // New bounds holding `total` elements; the first elements stay (ReDim Preserve).
+    void reshape(std::vector<Bound> newBounds, size_t total);
+    // Every element back to Empty, the shape kept (Erase of a fixed array).
+    void clearElements();
     // The flat index of a subscript list, or -1 when out of range (9). Sizes must match rank.
     int64_t flatIndex(std::span<const int32_t> subscripts) const noexcept;
     // A one-dimensional array of the given values, lower bound 0 (Array(), Split(), ...).

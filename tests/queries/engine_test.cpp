@@ -73,10 +73,16 @@ TEST(ResultText, StrictAndLenientForms)
                  "End Class\r\n"
                  "Class Plain\r\n"
                  "  Public Name\r\n"
-                 "End Class\r\n"_s);
+                 "End Class\r\n"
+                 "Function Bytes()\r\n"
+                 "  Set s = CreateObject(\"ADODB.Stream\")\r\n"
+                 "  s.Type = 1 : s.Open : s.Write ChrB(65) : s.Position = 0\r\n"
+                 "  Bytes = s.Read\r\n"
+                 "End Function\r\n"_s);
     const QString nullError = u"Null型から OleStr 型へのバリアント型変換はできません"_s;
     const QString arrayError = u"Array Variant型から OleStr 型へのバリアント型変換はできません"_s;
     const QString objectError = u"Dispatch型から OleStr 型へのバリアント型変換はできません"_s;
+    const QString bytesError = u"Array Byte型から OleStr 型へのバリアント型変換はできません"_s;
     const struct
     {
         QString expression;
@@ -90,6 +96,8 @@ TEST(ResultText, StrictAndLenientForms)
         {u"Null"_s, nullError, QString(), true, false},
         {u"Array(1, 2)"_s, arrayError, arrayError, true, true},
         {u"Array()"_s, arrayError, arrayError, true, true},
+        {u"Bytes()"_s, bytesError, bytesError, true, true},
+        {u"MidB(Bytes(), 1)"_s, u"A"_s, u"A"_s, false, false},
         {u"Nothing"_s, objectError, objectError, true, true},
         {u"New Plain"_s, objectError, objectError, true, true},
         {u"New Raising"_s, u"no value (行 8)"_s, u"no value (行 8)"_s, true, true},

@@ -688,17 +688,23 @@ Ptr<Object> RegExp::execute(const QString &subject)
     return Ptr<Object>(new MatchCollection(std::move(matches)));
 }
 
+// The object's text arguments convert as a variant converts to text, without the Boolean
+// words: True is "-1".
+QString RegExp::argumentText(const Value &v)
+{
+    const Value &d = v.deref();
+    if (d.type() == Type::Boolean)
+        return QString::number(d.rawBool() ? -1 : 0);
+    return d.toString();
+}
+
 QString RegExp::replace(const QString &subject, const Value &replacement)
 {
     const std::vector<Found> found = findAll(subject, global_);
     if (found.empty())
         return subject;
     const bool callback = replacement.isObject() && replacement.rawObject();
-    // Not text, the replacement converts as a variant does, without Boolean words: True is -1.
-    const Value &r = replacement.deref();
-    const QString text = callback   ? QString()
-        : r.type() == Type::Boolean ? QString::number(r.rawBool() ? -1 : 0)
-                                    : r.toString();
+    const QString text = callback ? QString() : argumentText(replacement);
     QString out;
     qsizetype last = 0;
     for (const Found &f : found) {
@@ -781,7 +787,7 @@ Value RegExp::call(int id, CallKind kind, const Args &args)
     switch (id) {
     case Pattern:
         if (put)
-            setPattern(args.assigned().toString());
+            setPattern(argumentText(args.assigned()));
         return put ? Value() : Value(pattern_);
     case Global:
         if (put)
@@ -795,9 +801,9 @@ Value RegExp::call(int id, CallKind kind, const Args &args)
         if (put)
             setMultiLine(args.assigned().toBool());
         return put ? Value() : Value(multiLine_);
-    case Test: return test(args.string(0));
-    case Execute: return Value(execute(args.string(0)));
-    case Replace: return replace(args.string(0), args[1]);
+    case Test: return test(argumentText(args[0]));
+    case Execute: return Value(execute(argumentText(args[0])));
+    case Replace: return replace(argumentText(args[0]), args[1]);
     default: raise(err::NoSuchMember);
     }
 }

@@ -28,6 +28,7 @@ public:
     // replacement is a text with $-substitutions, or an object whose default member is
     // called with (match, submatches..., position, subject).
     QString replace(const QString &subject, const Value &replacement);
+    static QString argumentText(const Value &v);
 
     // The translation to PCRE syntax, and the number of capturing groups. Throws the
     // language's error for a bad pattern. Exposed for tests.

@@ -316,14 +316,13 @@ protected:
         case DGetDetailsOf: {
             const int32_t column = args[1].toLong();
             const Value &item = args[0];
-            if (item.isObject() && item.rawObject()) {
-                auto *fi = dynamic_cast<FolderItem *>(item.rawObject());
-                if (!fi)
-                    raise(err::TypeMismatch);
-                return Value(fi->detail(column));
-            }
-            if (!item.isEmpty() && !item.isObject() && !item.isMissing())
+            // Anything but an item asks for the heading; scripts pass Items or Nothing.
+            if (item.isObject()) {
+                if (auto *fi = dynamic_cast<FolderItem *>(item.rawObject()))
+                    return Value(fi->detail(column));
+            } else if (!item.isEmpty() && !item.isNull() && !item.isMissing()) {
                 raise(err::TypeMismatch);
+            }
             return Value(heading(column));
         }
         case DSelf: return Value(newItem(path_, host_));

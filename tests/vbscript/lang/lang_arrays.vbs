@@ -46,6 +46,14 @@ Err.Clear
 ReDim a(5)
 WScript.Echo "redim fixed", Err.Number, Err.Description
 Err.Clear
+Sub ReplaceFixed
+    On Error Resume Next
+    Dim inner(2)
+    inner = Array(1)
+    WScript.Echo "replace a fixed local", Err.Number, UBound(inner)
+End Sub
+ReplaceFixed
+Err.Clear
 ReDim Preserve g(3, 3)
 WScript.Echo "preserve first dim", Err.Number
 Err.Clear

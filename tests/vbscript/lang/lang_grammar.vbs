@@ -30,6 +30,13 @@ Select Case 9
 Case 1
 Case Else WScript.Echo "case else on the line"
 End Select
+' A one-line If may close with End If, after a colon or without one, and ends at the End of
+' the block it stands in.
+If x = 3 Then WScript.Echo "one-line end if" End If
+If x = 3 Then : WScript.Echo "colon then" : End If
+If x = 0 Then WScript.Echo "no" Else WScript.Echo "else end if" : End If
+Function Sign(n) : If n < 0 Then Sign = -1 Else Sign = 1 : End Function
+WScript.Echo "one-line If in a one-line Function", Sign(-5), Sign(5)
 
 ' Definitions inside a module-level block belong to the module, whatever the condition.
 If False Then

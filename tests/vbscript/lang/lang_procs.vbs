@@ -65,3 +65,8 @@ Err.Clear
 Twice
 WScript.Echo "missing args", Err.Number
 Err.Clear
+' Arguments left out of a call without parentheses, first, middle or last.
+Sub Kinds(a, b, c) : WScript.Echo "left out", TypeName(a), TypeName(b), TypeName(c) : End Sub
+Kinds , 2,
+Kinds , , 3
+Kinds 1, ,

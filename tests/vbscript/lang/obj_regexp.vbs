@@ -55,6 +55,9 @@ P "Replace first only", re.Replace("bob@example.com, ann@test.com", "<$&>")
 re.Pattern = "b"
 P "Replace specials", re.Replace("abc", "[$`|$&|$'|$$|$0|$3]")
 P "Replace with values", re.Replace("abc", True) & " " & re.Replace("abc", False) & " " & re.Replace("abc", 12) & " " & re.Replace("abc", Empty)
+Set rb = New RegExp
+rb.Pattern = True
+P "Boolean pattern and subject", rb.Pattern & " " & rb.Test(-1) & " " & rb.Test(True) & " " & rb.Replace(True, "x")
 re.Pattern = "(a)|(b)"
 Set m = re.Execute("b")(0)
 P "unmatched group IsEmpty", IsEmpty(m.SubMatches(0)) & " " & m.SubMatches(1)

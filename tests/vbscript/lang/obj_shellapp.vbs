@@ -48,7 +48,7 @@ P "ParseName below", folder.ParseName("sub/inner.txt").Size
 For c = 0 To 4
     P "heading " & c, "[" & folder.GetDetailsOf(Empty, c) & "]"
 Next
-P "heading with Nothing", folder.GetDetailsOf(Nothing, 2)
+P "heading with Nothing, with Items", folder.GetDetailsOf(Nothing, 2) & " " & folder.GetDetailsOf(folder.Items, 3)
 P "name", folder.GetDetailsOf(item, 0)
 P "size", folder.GetDetailsOf(item, 1) & " | " & folder.GetDetailsOf(folder.ParseName("sub"), 1) & "|"
 P "type", folder.GetDetailsOf(item, 2) = item.Type

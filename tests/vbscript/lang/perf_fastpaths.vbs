@@ -27,6 +27,18 @@ Sub Locals()
     g = (a + b) * 2 : Show "global", g
 End Sub
 
+' A bracketed local or literal is a value, not arithmetic, however many brackets it has.
+Function Bracketed()
+    Dim t, a, x
+    t = "PNG image" : a = 42
+    x = (a) : Show "(local)", x
+    x = (7) : Show "(literal)", x
+    x = (-5) : Show "(negative literal)", x
+    x = ((t)) : Show "((text))", x
+    x = ((a) + (1)) * (2) : Show "bracketed parts", x
+    Bracketed = (t)
+End Function
+
 Function Twice(ByVal v, w)
     v = v * 2
     w = w & "!"
@@ -114,6 +126,7 @@ Sub AddTo(acc, k)
 End Sub
 
 Locals
+Show "(function value)", Bracketed()
 Calls
 Arrays
 Loops
