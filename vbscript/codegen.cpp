@@ -117,6 +117,10 @@ public:
             for (auto it = p->locals.cbegin(); it != p->locals.cend(); ++it)
                 if (*it >= 0 && *it < p->numLocals)
                     refSlots_[static_cast<size_t>(*it)] = true;
+        // A fixed array cannot be replaced: assignments to one go through the checks.
+        for (const auto &init : p->arrayInits)
+            if (init.first >= 0 && init.first < p->numLocals && p->kind != ProcKind::Main)
+                refSlots_[static_cast<size_t>(init.first)] = true;
         // Later text may bind an implicit local to a module name while this code runs: its
         // register then holds a reference to the module's variable, so writes go through it.
         for (const QString &n : p->implicitLocals) {

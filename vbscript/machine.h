@@ -323,6 +323,8 @@ private:
     void eachPrep(Value &v, bool &empty);
     bool eachNext(const Ins &ins, Value *r);
     int64_t elementIndex(const ArrayData &a, std::span<Value> args);
+    // Object subscripts to numbers (runs their default members); true when there were any.
+    static bool toNumbers(std::span<Value> subs);
 
     void tick()
     {

@@ -24,7 +24,22 @@ constexpr int64_t kMaxArrayElements = int64_t(1) << 26;
 
 const QString kNoName;
 
-// Subscripts as whole numbers. Dim a() has no dimensions, so a() names no element either.
+// Converts object subscripts to numbers. Their default members are script code that may
+// change or free the arrays being indexed, so this comes before any array is touched; true
+// when it ran any.
+bool numericSubscripts(std::span<Value> subs)
+{
+    bool ran = false;
+    for (Value &s : subs)
+        if (s.deref().type() == Type::Object) {
+            s = Value::longValue(s.toLong());
+            ran = true;
+        }
+    return ran;
+}
+
+// Subscripts as whole numbers, once they are no objects (numericSubscripts() ran): nothing
+// here runs script code. Dim a() has no dimensions, so a() names no element either.
 struct Subscripts
 {
     int32_t small[8];
@@ -46,6 +61,8 @@ struct Subscripts
                 p[i] = v.rawLong();
             else if (v.isMissing())
                 raise(err::SubscriptOutOfRange);
+            else if (v.type() == Type::Object) [[unlikely]]
+                raise(err::TypeMismatch);
             else
                 p[i] = v.toLong();
         }
@@ -113,6 +130,11 @@ int64_t Machine::elementIndex(const ArrayData &a, std::span<Value> args)
     return static_cast<int64_t>(Subscripts(args).in(a));
 }
 
+bool Machine::toNumbers(std::span<Value> subs)
+{
+    return numericSubscripts(subs);
+}
+
 Value *Machine::varSlot(uint8_t x, uint32_t index, bool write)
 {
     Activation &f = frames_.back();
@@ -154,20 +176,24 @@ Value Machine::globalValue(Global &g, bool explicitCheck, const QString &name)
 void Machine::let(uint8_t x, uint32_t index, Value v, const QString &name)
 {
     v = dynamicCopy(std::move(v));
+    // A fixed array variable cannot be replaced, wherever it was declared.
+    auto replace = [](Value &t, Value &&v) {
+        if (t.isArray() && t.rawArray()->fixed)
+            raise(err::ArrayLocked);
+        t = std::move(v);
+    };
     Activation &f = frames_.back();
     switch (x & kVarKind) {
-    case kVarReg: f.regs[index].deref() = std::move(v); return;
+    case kVarReg: replace(f.regs[index].deref(), std::move(v)); return;
     case kVarField:
         if (!f.me)
             raise(err::ObjectRequired);
-        f.me->fields[index] = std::move(v);
+        replace(f.me->fields[index], std::move(v));
         return;
     default: {
         Global &g = *f.code->globals[index];
         if (g.kind == GKind::Var) {
-            if (g.value.isArray() && g.value.rawArray()->fixed)
-                raise(err::ArrayLocked);
-            g.value = std::move(v);
+            replace(g.value, std::move(v));
             return;
         }
         if (g.kind == GKind::Undeclared) {
@@ -198,7 +224,12 @@ Value Machine::index(uint8_t x, uint32_t var, std::span<Value> args, CallKind ki
             // Called as a value: its arguments by value.
             return callProc(g.proc, nullptr, args, true);
         }
-        default: target = g.value; break;
+        default:
+            // An array is indexed as the variable holds it once the subscripts are numbers.
+            if (g.value.isArray())
+                numericSubscripts(args);
+            target = g.value;
+            break;
         }
     } else {
         const Value *slot = varSlot(x, var, false);
@@ -210,6 +241,8 @@ Value Machine::index(uint8_t x, uint32_t var, std::span<Value> args, CallKind ki
             if (gi >= 0 && globals_.table[static_cast<size_t>(gi)].kind == GKind::Proc)
                 return callProc(globals_.table[static_cast<size_t>(gi)].proc, nullptr, args, true);
         }
+        if (slot->isArray())
+            numericSubscripts(args);
         if (!slot->isArray() && slot->type() != Type::Object
             && !(args.empty() && kind == CallKind::Call))
             raiseNamed(err::TypeMismatch, name);
@@ -222,15 +255,20 @@ void Machine::assignIndexed(Value &target, std::span<Value> subs, Value v, bool 
 {
     Value &t = target.deref();
     if (t.type() == Type::Array) {
-        const Subscripts s(subs);
+        // Conversions first: they may run script code that changes the target, which is a
+        // variable, a field of an object kept alive, or a copy: it outlives that code.
+        if (numericSubscripts(subs))
+            return assignIndexed(target, subs, std::move(v), isSet);
         if (t.rawArray()->strings && v.type() != Type::String) {
             // An element of a String array takes the value as text.
             if (isSet || v.type() == Type::Null)
                 raise(err::TypeMismatch);
+            const bool ranScript = v.type() == Type::Object;
             v = Value(v.toString());
+            if (ranScript)
+                return assignIndexed(target, subs, std::move(v), isSet);
         }
-        if (t.type() != Type::Array) // a default member changed it
-            raise(err::TypeMismatch);
+        const Subscripts s(subs);
         ArrayData &a = t.mutableArray();
         a.elems[s.in(a)] = std::move(v);
         return;
@@ -325,6 +363,7 @@ void Machine::setPath(const Ins &ins, Value *r)
 void Machine::refElem(const Ins &ins, Value *r, Value &out)
 {
     std::span<Value> subs(r + ins.b, ins.c);
+    numericSubscripts(subs);
     const Subscripts s(subs);
     Value *slot = varSlot(ins.x, ext(ins), false);
     if (!slot || !slot->isArray())

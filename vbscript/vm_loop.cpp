@@ -157,8 +157,9 @@ Value Machine::execute()
             const uint8_t x = pc->x;
             if ((x & kVarKind) == kVarReg) {
                 const Value &s = src.deref();
-                if (s.type() != Type::Object && s.type() != Type::Array) [[likely]] {
-                    Value &dst = R[pc->bx()].deref();
+                Value &dst = R[pc->bx()].deref();
+                if (s.type() != Type::Object && s.type() != Type::Array
+                    && dst.type() != Type::Array) [[likely]] {
                     if (x & kMove)
                         kernel::put(dst, std::move(src));
                     else
@@ -191,7 +192,7 @@ Value Machine::execute()
             const uint8_t x = pc->x;
             if (src.deref().type() != Type::Object)
                 RAISE(ScriptError::runtime(err::ObjectRequired));
-            if ((x & kVarKind) == kVarReg) {
+            if ((x & kVarKind) == kVarReg && R[pc->bx()].deref().type() != Type::Array) {
                 kernel::put(R[pc->bx()].deref(), (x & kMove) ? std::move(src) : Value(src.deref()));
                 NEXT(1);
             }

@@ -107,6 +107,10 @@ Value Machine::applyArgs(const Value &target, std::span<Value> args, CallKind ki
 {
     const Value &t = target.deref();
     if (t.type() == Type::Array) {
+        // `target` is a variable, a field of an object kept alive, or a copy: it outlives
+        // script code the subscripts run, but may hold something else afterwards.
+        if (toNumbers(args))
+            return applyArgs(target, args, kind, name);
         const int64_t i = elementIndex(*t.rawArray(), args);
         return t.rawArray()->elems[static_cast<size_t>(i)];
     }
