@@ -120,6 +120,7 @@ struct Code
     std::vector<std::vector<uint16_t>> paths; // SetPath: subscript count of each level
     std::vector<PcRange> ranges; // sorted by start, not overlapping
     QHash<uint32_t, QString> spellings; // the name an instruction's error message shows
+    QHash<QString, int> implicitSlots; // the procedure's implicit locals when this was made
     Proc *proc = nullptr;
     Unit *unit = nullptr;
     uint32_t nregs = 0;

@@ -125,8 +125,10 @@ public:
         // register then holds a reference to the module's variable, so writes go through it.
         for (const QString &n : p->implicitLocals) {
             const int slot = p->locals.value(n, -1);
-            if (slot >= 0 && slot < p->numLocals)
+            if (slot >= 0 && slot < p->numLocals) {
                 refSlots_[static_cast<size_t>(slot)] = true;
+                c_.implicitSlots.insert(n, slot);
+            }
         }
     }
 

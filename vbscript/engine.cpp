@@ -25,6 +25,7 @@ public:
     std::shared_ptr<Unit> compile(const QString &text, const CompileScope &scope,
                                   bool expression) override
     {
+        m_.globals().rebound.clear();
         std::shared_ptr<Unit> u = expression ? parseExpression(text) : parseProgram(text);
         if (expression)
             compileExpression(*u, m_.globals(), scope);
@@ -34,12 +35,17 @@ public:
         if (std::getenv("VBS_DISASM"))
             for (const auto &c : u->codes)
                 qDebug().noquote() << disassemble(*c);
-        if (m_.globals().rebinds != rebindsSeen_) {
-            rebindsSeen_ = m_.globals().rebinds;
-            for (const auto &kept : m_.units())
-                generateCode(*kept, m_.globals());
-        }
+        refresh();
         return u;
+    }
+
+    void refresh() override
+    {
+        if (m_.globals().rebinds == rebindsSeen_)
+            return;
+        rebindsSeen_ = m_.globals().rebinds;
+        for (const auto &kept : m_.units())
+            generateCode(*kept, m_.globals());
     }
 
 private:

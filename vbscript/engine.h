@@ -16,7 +16,6 @@
 
 namespace vbs {
 
-
 class Engine
 {
 public:

@@ -373,29 +373,44 @@ Value Machine::invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Va
 
 // ---- Eval, Execute, ExecuteGlobal, GetRef ----
 
+// The last running frame of p has returned: the implicit locals it kept bind to the module
+// names defined meanwhile.
+void Machine::bindWaiting(Proc *p) noexcept
+{
+    p->lateBindPending = false;
+    try {
+        bindLateLocals(globals_);
+        pipeline_->refresh();
+        rebindRunning();
+    } catch (...) {
+        // Out of memory: the uses stay locals, as they were while the frame ran.
+    }
+}
+
 void Machine::rebindRunning()
 {
-    // Procedures running now keep their code; an implicit local the new text made a module
-    // variable becomes a reference to it in their frames, so they see the change at once.
+    // Procedures running now keep their code. An implicit local whose uses the new text bound
+    // to a module variable (no running frame had given it a value) becomes a reference to
+    // that variable in their frames, so they see the change at once.
     if (globals_.rebound.empty())
         return;
     for (size_t i = 0; i < frames_.size(); ++i) {
         Activation &f = frames_[i];
-        const Proc *p = f.code->proc;
-        if (!p || p->implicitLocals.isEmpty())
+        const Code *code = f.code;
+        if (code->implicitSlots.isEmpty())
             continue;
         for (const QString &name : globals_.rebound) {
-            if (!p->implicitLocals.contains(name))
+            auto slot = code->implicitSlots.constFind(name);
+            if (slot == code->implicitSlots.constEnd() || code->proc->locals.contains(name))
                 continue;
-            const int slot = p->locals.value(name, -1);
             const int gi = globals_.find(name);
-            if (slot < 0 || gi < 0)
+            if (gi < 0)
                 continue;
             Global &g = globals_.table[static_cast<size_t>(gi)];
             if (g.kind == GKind::Var || g.kind == GKind::Object)
-                f.regs[slot] = Value::ref(&g.value);
+                f.regs[*slot] = Value::ref(&g.value);
             else if (g.kind == GKind::Const)
-                f.regs[slot] = g.value;
+                f.regs[*slot] = g.value;
         }
     }
     globals_.rebound.clear();

@@ -41,6 +41,8 @@ public:
     virtual std::shared_ptr<Unit> compile(const QString &text, const CompileScope &scope,
                                           bool expression)
         = 0;
+    // Names bound anew (bindLateLocals): the code of the texts kept is made again.
+    virtual void refresh() = 0;
 };
 
 // Registers of all frames: chunks that never move.
@@ -114,6 +116,9 @@ struct Activation
     // by its frame and shared with the frames of the texts it runs.
     DynLocals *dyn = nullptr;
     std::unique_ptr<DynLocals> ownDyn;
+    // A procedure's frame is on its list of running frames (see Proc::running).
+    Proc *proc = nullptr;
+    Proc::Running running {nullptr, nullptr};
 };
 
 // The frames: records in chunks that are kept, so that pushing and popping allocate nothing
@@ -249,6 +254,9 @@ private:
         }
         f.pinFloor = static_cast<uint32_t>(pins_.size());
         f.pinBase = f.pinFloor - owned;
+        f.proc = p;
+        f.running = {regs, p->running};
+        p->running = &f.running;
         return f;
     }
     [[noreturn]] void frameRefused(Proc *p, size_t nargs);
@@ -256,10 +264,16 @@ private:
     VBS_INLINE void popFrame() noexcept
     {
         Activation &f = frames_.back();
+        if (Proc *p = f.proc) {
+            p->running = f.running.next;
+            if (!p->running && p->lateBindPending) [[unlikely]]
+                bindWaiting(p);
+        }
         unpin(f.pinBase);
         stack_.pop(f.regs, f.code->nregs, f.mark);
         frames_.pop();
     }
+    void bindWaiting(Proc *p) noexcept;
     void setUpArrays(Proc *p, Value *regs, bool module);
     // Dim a(2, 3): a fixed array of those upper bounds; Dim a(): an empty dynamic one.
     static Value newArray(const std::vector<int32_t> &bounds);
