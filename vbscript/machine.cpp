@@ -474,10 +474,11 @@ Value Machine::newArray(const std::vector<int32_t> &bounds)
     for (int32_t ub : bounds) {
         if (ub < 0)
             raise(err::SubscriptOutOfRange);
-        a->bounds.push_back({0, ub + 1});
-        total *= int64_t(ub) + 1;
+        const int64_t count = int64_t(ub) + 1; // 2147483647 + 1 leaves int32_t
+        total *= count;
         if (total > kMaxArrayElements)
             raise(err::OutOfMemory);
+        a->bounds.push_back({0, static_cast<int32_t>(count)});
     }
     a->elems.resize(static_cast<size_t>(total));
     a->fixed = true;

@@ -386,10 +386,11 @@ void Machine::reDim(const Ins &ins, Value *r)
         const int32_t ub = r[ins.b + i].deref().toLong();
         if (ub < -1)
             raise(err::SubscriptOutOfRange);
-        bounds.push_back({0, ub + 1});
-        total *= int64_t(ub) + 1;
+        const int64_t count = int64_t(ub) + 1; // 2147483647 + 1 leaves int32_t
+        total *= count;
         if (total > kMaxArrayElements)
             raise(err::OutOfMemory);
+        bounds.push_back({0, static_cast<int32_t>(count)});
     }
     for (uint16_t i = 0; i < ins.c; ++i)
         r[ins.b + i].clear();

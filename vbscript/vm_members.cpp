@@ -135,17 +135,8 @@ Value Machine::newObject(const MemberSite &site)
         cls->interp = this;
         Ptr<ScriptObject> o(new ScriptObject(cls, cls->unit->shared_from_this()));
         lifetime_.track(o.get());
-        for (auto &[slot, bounds] : cls->arrayInits) {
-            Ptr<ArrayData> a(new ArrayData);
-            int64_t total = 1;
-            for (int32_t ub : bounds) {
-                a->bounds.push_back({0, ub + 1});
-                total *= int64_t(ub) + 1;
-            }
-            a->elems.resize(static_cast<size_t>(total));
-            a->fixed = true;
-            o->fields[static_cast<size_t>(slot)] = Value::array(a);
-        }
+        for (auto &[slot, bounds] : cls->arrayInits)
+            o->fields[static_cast<size_t>(slot)] = newArray(bounds);
         for (int slot : cls->dynArrayInits)
             o->fields[static_cast<size_t>(slot)] = Value::array(Ptr<ArrayData>(new ArrayData));
         if (cls->init)
