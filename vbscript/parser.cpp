@@ -1105,7 +1105,6 @@ private:
     // A sign binds tighter than every binary operator, ^ included: -3^2 is 9.
     Expr *parseSigned()
     {
-        Nest nest(*this);
         const Token &t = cur();
         if (isKw(Kw::Not)) {
             next();
@@ -1114,6 +1113,7 @@ private:
         if (t.kind != Tok::Minus && t.kind != Tok::Plus)
             return parsePrimary();
         next();
+        Nest nest(*this); // - - - ... recurses once a sign
         Expr *operand = parseSigned();
         if (t.kind == Tok::Plus)
             return unary(Op::Pos, t, operand);
