@@ -254,13 +254,6 @@ private:
         --singleLine_;
     }
 
-    // The End If a one-line If may close with, after a colon or straight after a statement.
-    bool atEndIf() const
-    {
-        const Token &n = peekTok(1);
-        return isKw(Kw::End) && n.kind == Tok::Name && !n.bracketed && n.kw == Kw::If;
-    }
-
     void expectEnd(Kw what, int number)
     {
         if (at(Tok::End))
