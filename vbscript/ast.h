@@ -284,6 +284,17 @@ struct Proc
     int outerLocals = 0; // Execute in a procedure: first slots alias the caller's locals
     // Execute in a procedure: slots that alias its dynamic locals (slot, position there).
     std::vector<std::pair<int, int>> dynSlots;
+    // The frames of this procedure now running, innermost first (kept by the interpreter).
+    // An implicit local that a running frame has given a value stays that frame's variable
+    // when later text defines the name in the module: its uses bind to the module name once
+    // no such frame runs (lateBindPending).
+    struct Running
+    {
+        const Value *locals;
+        Running *next;
+    };
+    Running *running = nullptr;
+    bool lateBindPending = false;
     bool hasByVal = false; // a ByVal parameter
     bool hasArrays = false; // arrays set up at entry (arrayInits, dynArrayInits)
 };

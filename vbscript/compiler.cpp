@@ -491,34 +491,14 @@ private:
             e->global = &g_.table[static_cast<size_t>(e->slot)];
         else if (e->res == Res::Local && c.proc && c.proc->kind != ProcKind::Main
                  && c.implicit.contains(e->name))
-            late_.push_back(e);
+            late_.push_back({c.proc, e});
     }
 
-    // Earlier procedures' implicit locals named like a module name that exists now bind to it.
     void bindLateLocals()
     {
-        for (auto it = g_.lateLocals.begin(); it != g_.lateLocals.end();) {
-            int gi = g_.find(it.key());
-            if (gi < 0) {
-                ++it;
-                continue;
-            }
-            Global &gl = g_.table[static_cast<size_t>(gi)];
-            ++g_.rebinds;
-            for (Expr *e : *it) {
-                if (gl.kind == GKind::Const) {
-                    e->res = Res::Const;
-                    e->value = gl.value;
-                } else {
-                    e->res = Res::Global;
-                    e->slot = gi;
-                    e->global = &gl;
-                }
-            }
-            it = g_.lateLocals.erase(it);
-        }
-        for (Expr *e : late_)
-            g_.lateLocals[e->name].push_back(e);
+        vbs::bindLateLocals(g_);
+        for (const Globals::LateUse &u : late_)
+            g_.lateLocals[u.use->name].push_back(u);
         late_.clear();
     }
 
@@ -651,7 +631,7 @@ private:
     Globals &g_;
     QHash<QString, Pending> pending_;
     QHash<ClassDef *, QHash<QString, Value>> classConsts_;
-    std::vector<Expr *> late_;
+    std::vector<Globals::LateUse> late_;
     bool procScope_ = false; // Execute in a procedure: the text's Dims are locals
 };
 
@@ -660,6 +640,52 @@ private:
 void compileProgram(Unit &unit, Globals &globals, const CompileScope &scope)
 {
     Compiler(unit, globals).program(scope);
+}
+
+void bindLateLocals(Globals &g)
+{
+    for (auto it = g.lateLocals.begin(); it != g.lateLocals.end();) {
+        const int gi = g.find(it.key());
+        if (gi < 0) {
+            ++it;
+            continue;
+        }
+        Global &gl = g.table[static_cast<size_t>(gi)];
+        std::vector<Globals::LateUse> &uses = *it;
+        auto held = [](const Globals::LateUse &u) {
+            for (const Proc::Running *r = u.proc->running; r; r = r->next)
+                if (!r->locals[u.use->slot].isEmpty())
+                    return true;
+            return false;
+        };
+        std::vector<Globals::LateUse> waiting;
+        for (const Globals::LateUse &u : uses) {
+            if (held(u)) {
+                u.proc->lateBindPending = true;
+                waiting.push_back(u);
+                continue;
+            }
+            // Eval and Execute in the procedure find the module's name from now on, too.
+            u.proc->locals.remove(u.use->name);
+            Expr *e = u.use;
+            if (gl.kind == GKind::Const) {
+                e->res = Res::Const;
+                e->value = gl.value;
+            } else {
+                e->res = Res::Global;
+                e->slot = gi;
+                e->global = &gl;
+            }
+        }
+        if (waiting.size() != uses.size())
+            ++g.rebinds;
+        if (waiting.empty()) {
+            it = g.lateLocals.erase(it);
+        } else {
+            uses = std::move(waiting);
+            ++it;
+        }
+    }
 }
 
 void compileExpression(Unit &unit, Globals &globals, const CompileScope &scope)

@@ -31,7 +31,13 @@ struct Globals
     QHash<QString, int> index;
     // Undeclared names that procedures use as implicit locals. When later text (Execute,
     // ExecuteGlobal) makes the name a module name, those uses bind to it instead.
-    QHash<QString, std::vector<Expr *>> lateLocals;
+    // (see bindLateLocals).
+    struct LateUse
+    {
+        Proc *proc;
+        Expr *use;
+    };
+    QHash<QString, std::vector<LateUse>> lateLocals;
     // Counts those rebindings: code specialised on a name being a local checks it is current.
     uint32_t rebinds = 0;
 
@@ -66,6 +72,11 @@ struct CompileScope
 };
 
 void compileProgram(Unit &unit, Globals &globals, const CompileScope &scope);
+// Binds implicit locals whose names the module now defines to the module's names, except in
+// procedures with a running frame that has already given the local a value: theirs wait
+// until the last such frame has returned (Proc::lateBindPending), so that one name stays one
+// variable in a procedure while it runs. Counts the rebindings in Globals::rebinds.
+void bindLateLocals(Globals &globals);
 void compileExpression(Unit &unit, Globals &globals, const CompileScope &scope);
 
 const Builtin *findBuiltin(const QString &lowerName);

@@ -437,23 +437,16 @@ Interpreter::~Interpreter()
 {
     // Release every script value while the interpreter can still run Class_Terminate; the
     // host's objects go last, so a terminator can still use them.
-    for (Global &g : globals_.table)
-        if (g.kind != GKind::Object)
-            g.value = Value();
-    // Dictionaries still alive hold themselves (or are held from outside): empty them.
-    {
-        std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
-        for (auto &d : left)
-            d->dropReferences();
-    }
-    for (Dictionary *d : dictionaries_)
-        d->untrack();
-    dictionaries_.clear();
-    for (Global &g : globals_.table)
-        g.value = Value();
+    releaseValues(false);
+    releaseValues(true);
     for (auto &u : units_)
         for (ClassDef *c : u->classes)
             c->interp = nullptr;
+    // No script code runs from here on, so emptying makes no new dictionaries.
+    dropDictionaries();
+    for (Dictionary *d : dictionaries_)
+        d->untrack();
+    dictionaries_.clear();
     // Objects still alive hold each other in cycles (or are held from outside): empty their
     // fields so the cycles come apart and whatever they hold is released.
     while (live_) {
@@ -482,6 +475,31 @@ Interpreter::~Interpreter()
     hostLink_->host = nullptr;
 }
 
+// Dictionaries still alive hold themselves (or are held from outside): empties them.
+void Interpreter::dropDictionaries()
+{
+    std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
+    for (auto &d : left)
+        d->dropReferences();
+}
+
+// Clears the module's variables (with the host's objects: every global) and empties the
+// dictionaries. A Class_Terminate that runs meanwhile may make new values, and new
+// dictionaries that hold themselves: rounds repeat until one makes no dictionary.
+void Interpreter::releaseValues(bool hostObjects)
+{
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds; ++round) {
+        const uint64_t made = dictionariesMade_;
+        for (Global &g : globals_.table)
+            if (hostObjects || g.kind != GKind::Object)
+                g.value = Value();
+        dropDictionaries();
+        if (dictionariesMade_ == made)
+            return;
+    }
+}
+
 // Handlers chosen on first use may rely on how names were bound then (a local's slot read
 // without checks): when later text binds an implicit local to a module name, every node
 // chooses again. Only procedures have implicit locals, and their texts are all retained.
@@ -496,6 +514,19 @@ void Interpreter::rebound()
             e.condFn = &condFirst;
         });
         u->stmts.forEach([](Stmt &st) { st.execFn = &execFirst; });
+    }
+}
+
+// The last running frame of p has returned: the implicit locals it kept bind to the module
+// names defined meanwhile.
+void Interpreter::bindWaitingLocals(Proc *p) noexcept
+{
+    p->lateBindPending = false;
+    try {
+        bindLateLocals(globals_);
+        rebound();
+    } catch (...) {
+        // Out of memory: the uses stay locals, as they were while the frame ran.
     }
 }
 
@@ -535,8 +566,10 @@ Ptr<Object> Interpreter::createObject(const QString &progId)
     Ptr<Object> o = createObjectByProgId(progId, hostLink_);
     if (!o)
         raiseNamed(err::CantCreateObject, progId);
-    if (auto *d = dynamic_cast<Dictionary *>(o.get()))
+    if (auto *d = dynamic_cast<Dictionary *>(o.get())) {
         d->track(&dictionaries_);
+        ++dictionariesMade_;
+    }
     return o;
 }
 
@@ -651,10 +684,11 @@ Value Interpreter::newArray(const std::vector<int32_t> &bounds)
     for (int32_t ub : bounds) {
         if (ub < 0)
             raise(err::SubscriptOutOfRange);
-        a->bounds.push_back({0, ub + 1});
-        total *= int64_t(ub) + 1;
+        const int64_t count = int64_t(ub) + 1; // 2147483647 + 1 leaves int32_t
+        total *= count;
         if (total > kMaxArrayElements)
             raise(err::OutOfMemory);
+        a->bounds.push_back({0, static_cast<int32_t>(count)});
     }
     a->elems.resize(static_cast<size_t>(total));
     a->fixed = true;
@@ -749,14 +783,25 @@ VBS_INLINE Value Interpreter::runFrame(Proc *p, ScriptObject *me, Value *L)
     enterCall();
     struct Depth
     {
-        int &d;
-        explicit Depth(int &x)
-            : d(x)
+        Interpreter &in;
+        Proc *p;
+        Proc::Running running;
+        Depth(Interpreter &i, Proc *proc, const Value *locals)
+            : in(i)
+            , p(proc)
+            , running {locals, proc->running}
         {
-            ++d;
+            ++in.depth_;
+            p->running = &running;
         }
-        ~Depth() { --d; }
-    } depth(depth_);
+        ~Depth()
+        {
+            --in.depth_;
+            p->running = running.next;
+            if (!p->running && p->lateBindPending) [[unlikely]]
+                in.bindWaitingLocals(p);
+        }
+    } depth(*this, p, L);
     // The object stays alive while its method runs, whatever the method releases.
     Ptr<Object> keepMe(me);
     if (p->hasArrays)
@@ -1746,10 +1791,11 @@ void Interpreter::reDim(Stmt *s, Frame &f)
             int32_t ub = eval(b, f).toLong();
             if (ub < -1)
                 raise(err::SubscriptOutOfRange);
-            bounds.push_back({0, ub + 1});
-            total *= int64_t(ub) + 1;
+            const int64_t count = int64_t(ub) + 1; // 2147483647 + 1 leaves int32_t
+            total *= count;
             if (total > kMaxArrayElements)
                 raise(err::OutOfMemory);
+            bounds.push_back({0, static_cast<int32_t>(count)});
         }
         Value *slot = varSlot(item.target, f, true);
         if (!slot)
@@ -2740,6 +2786,10 @@ Value Interpreter::applyArgs(const Value &target, std::span<Value> args, CallKin
     if (t.type() == Type::Object) {
         if (!t.rawObject())
             raise(err::ObjectVariableNotSet);
+        // A default member without parameters passes the arguments on to the object it
+        // returns, which may be itself: that chain runs in no frame of its own.
+        if (stackSpaceLeft() < kStackReserve)
+            raise(err::OutOfStackSpace);
         Ptr<Object> keep(t.rawObject());
         return keep->invoke(kDefaultMember, kind, args);
     }
@@ -3004,17 +3054,8 @@ Value Interpreter::newObject(Expr *e)
         if (live_)
             live_->prevLive = o.get();
         live_ = o.get();
-        for (auto &[slot, bounds] : cls->arrayInits) {
-            Ptr<ArrayData> a(new ArrayData);
-            int64_t total = 1;
-            for (int32_t ub : bounds) {
-                a->bounds.push_back({0, ub + 1});
-                total *= int64_t(ub) + 1;
-            }
-            a->elems.resize(static_cast<size_t>(total));
-            a->fixed = true;
-            o->fields[static_cast<size_t>(slot)] = Value::array(a);
-        }
+        for (auto &[slot, bounds] : cls->arrayInits)
+            o->fields[static_cast<size_t>(slot)] = newArray(bounds);
         for (int slot : cls->dynArrayInits)
             o->fields[static_cast<size_t>(slot)] = Value::array(Ptr<ArrayData>(new ArrayData));
         if (cls->init)

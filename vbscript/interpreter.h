@@ -136,6 +136,9 @@ private:
     Value runUnit(const std::shared_ptr<Unit> &u, Frame *caller);
     void retain(const std::shared_ptr<Unit> &u);
     void rebound();
+    void dropDictionaries();
+    void releaseValues(bool hostObjects);
+    void bindWaitingLocals(Proc *p) noexcept;
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);
     static Value newArray(const std::vector<int32_t> &bounds);
@@ -238,6 +241,7 @@ private:
     int depth_ = 0;
     ScriptObject *live_ = nullptr;
     Dictionary::Registry dictionaries_;
+    uint64_t dictionariesMade_ = 0;
 };
 
 } // namespace vbs

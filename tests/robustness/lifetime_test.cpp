@@ -44,6 +44,12 @@ TEST(Lifetime, WhatAScriptHoldsGoesWithTheEngine)
         {"a dictionary holding itself",
          u"Set d = CreateObject(\"Scripting.Dictionary\")\r\nd.Add \"me\", d\r\n"
          u"d.Add \"host\", Host\r\n"_s},
+        {"a dictionary holding itself, made by a Class_Terminate as the engine goes",
+         u"Class Maker\r\n  Private Sub Class_Terminate()\r\n"
+         u"    Set d2 = CreateObject(\"Scripting.Dictionary\")\r\n"
+         u"    d2.Add \"me\", d2 : d2.Add \"host\", Host\r\n  End Sub\r\nEnd Class\r\n"
+         u"Set d = CreateObject(\"Scripting.Dictionary\")\r\n"
+         u"d.Add \"maker\", New Maker : d.Add \"me\", d\r\n"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

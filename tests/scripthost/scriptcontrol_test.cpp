@@ -211,4 +211,22 @@ TEST_F(ScriptControl, InputBoxReturnsTheTextOrEmptyWhenCancelled)
     }
 }
 
+// WScript.Shell's Popup is a message box that, left alone, closes by itself and gives -1.
+TEST_F(ScriptControl, PopupAnswersOrTimesOut)
+{
+    host.AddCode(u"Set sh = CreateObject(\"WScript.Shell\")"_s);
+    {
+        DialogAnswerer answerer;
+        answerer.buttons = {QMessageBox::No};
+        const vbs::Value result = host.Eval(u"sh.Popup(\"続けますか\", 30, \"題名\", 4 + 32)"_s);
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_EQ(answerer.seen.front().text, u"続けますか"_s);
+        EXPECT_EQ(answerer.seen.front().title, u"題名"_s);
+        EXPECT_EQ(answerer.seen.front().icon, QMessageBox::Question);
+        EXPECT_EQ(result.toString(), u"7"_s);
+    }
+    const vbs::Value timedOut = host.Eval(u"sh.Popup(\"待たない\", 1)"_s);
+    EXPECT_EQ(timedOut.toString(), u"-1"_s);
+}
+
 } // namespace

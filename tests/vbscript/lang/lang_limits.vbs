@@ -42,3 +42,26 @@ Next
 Set node = Nothing
 Set head = Nothing
 WScript.Echo "long chain released", Err.Number
+' Upper bounds at the edge of a Long: Out of memory, in every place arrays are made.
+ExecuteGlobal "Dim edge(2147483647)"
+WScript.Echo "Dim at the edge", Err.Number : Err.Clear
+ReDim edge2(2147483647)
+WScript.Echo "ReDim at the edge", Err.Number : Err.Clear
+ReDim edge2(2, 2147483647)
+WScript.Echo "ReDim 2-D at the edge", Err.Number : Err.Clear
+Class WideField : Public f(2147483647) : End Class
+Set node = New WideField
+WScript.Echo "field at the edge", Err.Number : Err.Clear
+Sub WideLocal : Dim loc(2147483647) : End Sub
+WideLocal
+WScript.Echo "local at the edge", Err.Number : Err.Clear
+' A default member without parameters that returns its own object is given the arguments
+' again and again.
+Class SelfDefault
+    Public Default Property Get V
+        Set V = Me
+    End Property
+End Class
+Set node = New SelfDefault
+x = node(1)
+WScript.Echo "default member returning itself", Err.Number : Err.Clear

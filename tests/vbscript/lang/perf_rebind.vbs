@@ -16,3 +16,23 @@ ExecuteGlobal "Dim lateCount, lateTotal : lateCount = 40"
 Late
 Late
 WScript.Echo "module " & Eval("lateCount & "" "" & lateTotal")
+
+' A procedure that has given an implicit local a value keeps that one variable while it runs,
+' whatever text defines the name meanwhile: its statements, Eval and Execute all read it. Its
+' later calls, and other procedures, use the module's variable.
+Sub KeepsLocal()
+    keptName = 5
+    ExecuteGlobal "Dim keptName : keptName = 100"
+    WScript.Echo "kept", keptName, Eval("keptName")
+    Execute "WScript.Echo ""kept in Execute"", keptName"
+    keptName = keptName + 1
+    WScript.Echo "kept after", keptName, Eval("keptName")
+End Sub
+Sub UsesModule()
+    keptName = keptName + 1
+    WScript.Echo "other procedure", keptName, Eval("keptName")
+End Sub
+KeepsLocal
+WScript.Echo "module after the call", Eval("keptName")
+KeepsLocal
+UsesModule
