@@ -26,8 +26,10 @@ int main(int argc, char **argv)
         writeUtf8(stderr, u"vbsrun: cannot open "_s + path + u'\n');
         return 2;
     }
-    QString source = vbs::decodeSource(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
+    QString source = vbs::decodeSource(bytes);
+    warnOfInvalidText(path, bytes);
 
     ConsoleHost host;
     int code = 0;
