@@ -16,8 +16,6 @@
 
 namespace vbs {
 
-class Interpreter;
-
 class Engine
 {
 public:
@@ -62,10 +60,9 @@ public:
     // passed by value: a procedure's ByRef writes go to copies.
     Value run(const QString &name, std::span<const Value> args);
 
-    Interpreter &interpreter() { return *d_; }
-
 private:
-    std::unique_ptr<Interpreter> d_;
+    class Impl;
+    std::unique_ptr<Impl> d_;
 };
 
 } // namespace vbs

@@ -93,8 +93,6 @@ int32_t languageErrorNumber(int32_t status)
         int32_t number;
     };
     static constexpr Mapped kSystem[] = {
-        {0x80004001u, err::ActionNotSupported}, // E_NOTIMPL
-        {0x80004002u, err::NoAutomationSupport}, // E_NOINTERFACE
         {0x80020003u, err::NoSuchMember}, // DISP_E_MEMBERNOTFOUND
         {0x80020005u, err::TypeMismatch}, // DISP_E_TYPEMISMATCH
         {0x80020006u, err::NoSuchMember}, // DISP_E_UNKNOWNNAME
@@ -106,9 +104,6 @@ int32_t languageErrorNumber(int32_t status)
         {0x8002000Eu, err::WrongArgCount}, // DISP_E_BADPARAMCOUNT
         {0x8002000Fu, err::ArgumentNotOptional}, // DISP_E_PARAMNOTOPTIONAL
         {0x80020012u, err::DivisionByZero}, // DISP_E_DIVBYZERO
-        {0x80070002u, err::FileNotFound},
-        {0x80070003u, err::PathNotFound},
-        {0x80070005u, err::PermissionDenied}, // E_ACCESSDENIED
         {0x8007000Eu, err::OutOfMemory}, // E_OUTOFMEMORY
         {0x80070057u, err::IllegalCall}, // E_INVALIDARG
     };

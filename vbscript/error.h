@@ -62,8 +62,8 @@ QString compileErrorSource();
 QString unknownErrorDescription();
 
 // The language's number for a failure status: the language's own statuses (0x800A0000 plus
-// the number) and the system's common ones (out of memory is 7, a type mismatch 13, ...) map
-// to the language's numbers; any other number is kept as it is.
+// the number) and the automation ones it has numbers for (out of memory is 7, a type
+// mismatch 13, ...) map to the language's numbers; any other status is kept as it is.
 int32_t languageErrorNumber(int32_t status);
 
 [[noreturn]] void raise(int32_t number);

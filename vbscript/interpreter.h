@@ -9,6 +9,7 @@
 #include "library/builtins.h"
 #include "objects/dictionary.h"
 #include "objects/errobject.h"
+#include "runtime.h"
 
 #include <chrono>
 #include <memory>
@@ -78,7 +79,7 @@ struct Frame
 
 enum class Flow : uint8_t { Normal, ExitFor, ExitDo, ExitProc };
 
-class Interpreter : public Context
+class Interpreter : public Runtime
 {
 public:
     Interpreter();
@@ -100,11 +101,11 @@ public:
 
     // For script objects and references.
     // consume: the arguments are the caller's temporaries and may be moved from.
-    Value callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume = false);
+    Value callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume = false) override;
     Value invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Value> args,
-                       bool allowPrivate);
+                       bool allowPrivate) override;
     ErrObject &errObject() { return *err_; }
-    void unlink(ScriptObject *o) noexcept;
+    void unlink(ScriptObject *o) noexcept override;
 
 private:
     struct Args;

@@ -254,13 +254,6 @@ private:
         --singleLine_;
     }
 
-    // The End If a one-line If may close with, after a colon or straight after a statement.
-    bool atEndIf() const
-    {
-        const Token &n = peekTok(1);
-        return isKw(Kw::End) && n.kind == Tok::Name && !n.bracketed && n.kw == Kw::If;
-    }
-
     void expectEnd(Kw what, int number)
     {
         if (at(Tok::End))
@@ -1105,7 +1098,6 @@ private:
     // A sign binds tighter than every binary operator, ^ included: -3^2 is 9.
     Expr *parseSigned()
     {
-        Nest nest(*this);
         const Token &t = cur();
         if (isKw(Kw::Not)) {
             next();
@@ -1114,6 +1106,7 @@ private:
         if (t.kind != Tok::Minus && t.kind != Tok::Plus)
             return parsePrimary();
         next();
+        Nest nest(*this); // - - - ... recurses once a sign
         Expr *operand = parseSigned();
         if (t.kind == Tok::Plus)
             return unary(Op::Pos, t, operand);

@@ -144,6 +144,7 @@ int main(int argc, char **argv)
         return 2;
     }
     QString source = vbs::decodeSource(bytes);
+    warnOfInvalidText(name, bytes);
     skipInterpreterLine(source);
 
     ConsoleHost host;

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringDecoder>
 #include <QThread>
 #ifdef VBSRUN_IMAGES
 #include <QImageReader>
@@ -18,10 +19,24 @@
 using namespace Qt::StringLiterals;
 using namespace vbs;
 
+// Flushed at once: what a script showed before it hangs or is killed is not lost.
 void writeUtf8(FILE *f, const QString &text)
 {
     QByteArray b = text.toUtf8();
     fwrite(b.constData(), 1, static_cast<size_t>(b.size()), f);
+    fflush(f);
+}
+
+void warnOfInvalidText(const QString &path, const QByteArray &bytes)
+{
+    if (!bytes.startsWith("\xEF\xBB\xBF"))
+        return;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = utf8.decode(QByteArrayView(bytes).sliced(3));
+    if (utf8.hasError())
+        writeUtf8(stderr,
+                  u"vbsrun: %1: not valid UTF-8 after its UTF-8 byte-order mark; "
+                  u"it runs as an empty script\n"_s.arg(path));
 }
 
 namespace {

@@ -26,6 +26,9 @@ public:
 };
 
 void writeUtf8(FILE *f, const QString &text);
+// A script whose byte-order mark promises UTF-8 but whose bytes are not runs as empty text,
+// as in the window; vbsrun says so on standard error.
+void warnOfInvalidText(const QString &path, const QByteArray &bytes);
 
 class WScriptObject : public vbs::Object
 {

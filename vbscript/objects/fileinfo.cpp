@@ -3,7 +3,12 @@
 #include <QDate>
 #include <QMimeDatabase>
 
+#include <cerrno>
 #include <limits>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -19,11 +24,39 @@ const QMimeDatabase &mimeDatabase()
 
 } // namespace
 
+Opened openRegularFile(const QString &path, QFile &file)
+{
+    const QByteArray native = QFile::encodeName(path);
+    const int fd = ::open(native.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return Opened::Failed;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return Opened::NotRegular;
+    }
+    // O_NONBLOCK stays: a regular file ignores it, and a file of /proc that would wait for
+    // data reads as empty instead.
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return Opened::Failed;
+    }
+    return Opened::Regular;
+}
+
 QMimeType mimeTypeOf(const QFileInfo &fi)
 {
     if (fi.isDir())
         return mimeDatabase().mimeTypeForName(u"inode/directory"_s);
-    return mimeDatabase().mimeTypeForFile(fi, QMimeDatabase::MatchDefault);
+    // The contents are read through a descriptor of our own: the database would open the
+    // path as it is now, and wait on a FIFO for good.
+    QFile file;
+    if (openRegularFile(fi.absoluteFilePath(), file) == Opened::Regular)
+        return mimeDatabase().mimeTypeForFileNameAndData(fi.fileName(), &file);
+    // Unreadable, or no regular file: by its name and its kind (FIFO, device, ...).
+    return mimeDatabase().mimeTypeForFile(fi, QMimeDatabase::MatchExtension);
 }
 
 QString typeText(const QFileInfo &fi)

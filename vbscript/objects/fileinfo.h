@@ -5,6 +5,7 @@
 #include "vbscript/value.h"
 
 #include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QMimeType>
 
@@ -15,6 +16,11 @@ namespace vbs::fileinfo {
 QString typeText(const QFileInfo &fi);
 // The type of a file, by its name and, where that does not tell, its contents.
 QMimeType mimeTypeOf(const QFileInfo &fi);
+// Opens a file for reading without blocking, and keeps it open only when the descriptor names
+// a regular file. The path may name something else by the time it is opened than when it was
+// checked: a FIFO that waits for a writer, a device or /proc/kmsg that waits for data.
+enum class Opened : uint8_t { Regular, NotRegular, Failed };
+Opened openRegularFile(const QString &path, QFile &file);
 // The type registered for a file name extension (without the dot); invalid when none is.
 QMimeType mimeTypeForExtension(const QString &extension);
 // A time in local time to whole seconds, as a Date.

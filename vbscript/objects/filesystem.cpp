@@ -17,6 +17,7 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <cstring>
 
 namespace vbs {
@@ -487,9 +488,13 @@ Ptr<Object> openText(const QString &path, int iomode, bool create, int format)
             raise(err::PermissionDenied); // creating it would write
         raise(fi.absoluteDir().exists() ? err::FileNotFound : err::PathNotFound);
     }
-    auto file = std::make_unique<QFile>(fi.absoluteFilePath());
-    if (!file->open(QIODevice::ReadOnly))
-        raise(err::PermissionDenied);
+    auto file = std::make_unique<QFile>();
+    switch (fileinfo::openRegularFile(fi.absoluteFilePath(), *file)) {
+    case fileinfo::Opened::Regular: break;
+    case fileinfo::Opened::NotRegular: raise(err::FileNotFound); // it changed since the check
+    case fileinfo::Opened::Failed:
+        raise(errno == ENOENT ? err::FileNotFound : err::PermissionDenied);
+    }
     return Ptr<Object>(new TextStream(std::move(file), format));
 }
 

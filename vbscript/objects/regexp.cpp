@@ -1,5 +1,8 @@
 #include "vbscript/objects/regexp.h"
 
+#define PCRE2_CODE_UNIT_WIDTH 16
+#include <pcre2.h>
+
 namespace vbs {
 
 using namespace builtin;
@@ -563,22 +566,6 @@ private:
     std::vector<Value> items_;
 };
 
-// Texts are taken from the subject itself by position: the match ran on a copy in which
-// unpaired surrogates were replaced.
-std::vector<Value> subMatchesOf(const QString &subject, const QRegularExpressionMatch &m,
-                                int groups)
-{
-    std::vector<Value> subs;
-    subs.reserve(static_cast<size_t>(groups));
-    for (int g = 1; g <= groups; ++g) {
-        if (m.capturedStart(g) < 0)
-            subs.emplace_back();
-        else
-            subs.emplace_back(subject.mid(m.capturedStart(g), m.capturedLength(g)));
-    }
-    return subs;
-}
-
 // PCRE refuses to look at text with unpaired surrogates at all; a script's string may hold
 // them (ChrW(&HD800)). They are stood in for by U+FFFD, which keeps every position.
 QString matchableText(const QString &s)
@@ -631,60 +618,216 @@ void RegExp::setMultiLine(bool on)
     re_.reset();
 }
 
-const QRegularExpression &RegExp::compiled()
+// A compiled pattern. Shared: an operation keeps the one it started with.
+class RegExp::Program
+{
+public:
+    Program(const QString &translated, int groups, bool ignoreCase)
+        : groups_(groups)
+    {
+        int error = 0;
+        PCRE2_SIZE offset = 0;
+        code_ = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(translated.utf16()),
+                              static_cast<PCRE2_SIZE>(translated.size()),
+                              PCRE2_UTF | (ignoreCase ? PCRE2_CASELESS : 0), &error, &offset,
+                              nullptr);
+        if (!code_)
+            regexError(err::RegExpSyntaxError);
+        jit_ = pcre2_jit_compile(code_, PCRE2_JIT_COMPLETE) == 0;
+    }
+    ~Program() { pcre2_code_free(code_); }
+    Program(const Program &) = delete;
+    Program &operator=(const Program &) = delete;
+
+    int groups() const { return groups_; }
+    const pcre2_code *code() const { return code_; }
+    bool jit() const { return jit_; }
+
+private:
+    pcre2_code *code_ = nullptr;
+    int groups_ = 0;
+    bool jit_ = false;
+};
+
+namespace {
+
+// Steps a single match may take (PCRE's default is a tenth): enough for long texts, while a
+// pattern that backtracks without end still stops in about a second.
+constexpr uint32_t kMatchLimit = 100'000'000;
+// The JIT's stack: a small one kept per thread, and a large one made when a match needs it.
+constexpr size_t kSmallJitStack = 1 << 20;
+constexpr size_t kLargeJitStack = size_t(256) << 20;
+// The interpreter's backtracking memory, in kibibytes, when the JIT's stack did not do.
+constexpr uint32_t kHeapLimitKiB = 1 << 20;
+
+struct JitStackDeleter
+{
+    void operator()(pcre2_jit_stack *s) const { pcre2_jit_stack_free(s); }
+};
+using JitStack = std::unique_ptr<pcre2_jit_stack, JitStackDeleter>;
+
+struct ContextDeleter
+{
+    void operator()(pcre2_match_context *c) const { pcre2_match_context_free(c); }
+};
+using MatchContext = std::unique_ptr<pcre2_match_context, ContextDeleter>;
+
+MatchContext newContext()
+{
+    MatchContext c(pcre2_match_context_create(nullptr));
+    if (!c)
+        raise(err::OutOfMemory);
+    pcre2_set_match_limit(c.get(), kMatchLimit);
+    pcre2_set_depth_limit(c.get(), kMatchLimit);
+    pcre2_set_heap_limit(c.get(), kHeapLimitKiB);
+    return c;
+}
+
+} // namespace
+
+// Runs a program over one text: the subject with unpaired surrogates stood in for (see
+// matchableText), and the positions of the last match found.
+class RegExp::Matcher
+{
+public:
+    Matcher(std::shared_ptr<const Program> program, const QString &subject)
+        : program_(std::move(program))
+        , subject_(subject)
+        , text_(matchableText(subject))
+        , data_(pcre2_match_data_create_from_pattern(program_->code(), nullptr))
+    {
+        if (!data_)
+            raise(err::OutOfMemory);
+    }
+    ~Matcher() { pcre2_match_data_free(data_); }
+    Matcher(const Matcher &) = delete;
+    Matcher &operator=(const Matcher &) = delete;
+
+    int groups() const { return program_->groups(); }
+
+    // The first match at or after `from`; false when there is none.
+    bool find(qsizetype from)
+    {
+        const auto *text = reinterpret_cast<PCRE2_SPTR>(text_.utf16());
+        const auto length = static_cast<PCRE2_SIZE>(text_.size());
+        const auto start = static_cast<PCRE2_SIZE>(from);
+        // text_ is valid UTF-16 and `from` never splits a pair: PCRE need not check it on
+        // every call (which made many matches quadratic).
+        int rc = PCRE2_ERROR_JIT_STACKLIMIT;
+        if (program_->jit()) {
+            rc = pcre2_match(program_->code(), text, length, start, PCRE2_NO_UTF_CHECK, data_,
+                             context(smallStack()));
+            if (rc == PCRE2_ERROR_JIT_STACKLIMIT) {
+                JitStack large(pcre2_jit_stack_create(kSmallJitStack, kLargeJitStack, nullptr));
+                if (large)
+                    rc = pcre2_match(program_->code(), text, length, start, PCRE2_NO_UTF_CHECK,
+                                     data_, context(large.get()));
+            }
+        }
+        if (rc == PCRE2_ERROR_JIT_STACKLIMIT)
+            rc = pcre2_match(program_->code(), text, length, start,
+                             PCRE2_NO_UTF_CHECK | PCRE2_NO_JIT, data_, context(nullptr));
+        if (rc == PCRE2_ERROR_NOMATCH)
+            return false;
+        if (rc < 0) {
+            // The match limit, the depth or memory: the answer is not known, so it is not
+            // "no match".
+            if (rc == PCRE2_ERROR_NOMEMORY)
+                raise(err::OutOfMemory);
+            raise(err::OutOfStackSpace);
+        }
+        return true;
+    }
+
+    // Of the last match: group 0 is the whole match; -1 for a group that took no part.
+    qsizetype start(int group) const
+    {
+        const PCRE2_SIZE *v = pcre2_get_ovector_pointer(data_);
+        const PCRE2_SIZE s = v[2 * group];
+        return s == PCRE2_UNSET ? -1 : static_cast<qsizetype>(s);
+    }
+    qsizetype length(int group) const
+    {
+        const PCRE2_SIZE *v = pcre2_get_ovector_pointer(data_);
+        return v[2 * group] == PCRE2_UNSET
+            ? 0
+            : static_cast<qsizetype>(v[2 * group + 1] - v[2 * group]);
+    }
+    // The texts are taken from the subject itself by position.
+    QString text(int group) const { return subject_.mid(start(group), length(group)); }
+    std::vector<Value> subMatches() const
+    {
+        std::vector<Value> subs;
+        subs.reserve(static_cast<size_t>(groups()));
+        for (int g = 1; g <= groups(); ++g) {
+            if (start(g) < 0)
+                subs.emplace_back();
+            else
+                subs.emplace_back(text(g));
+        }
+        return subs;
+    }
+
+    // Calls f for each match, only the first unless all, advancing past an empty match by one
+    // character; f returns false to stop.
+    template<class F>
+    void forEach(bool all, F &&f)
+    {
+        qsizetype pos = 0;
+        while (pos <= subject_.size() && find(pos)) {
+            const qsizetype s = start(0), e = s + length(0);
+            if (!f() || !all)
+                return;
+            pos = e > s ? e : e + 1;
+            if (pos < subject_.size() && subject_[pos].isLowSurrogate()
+                && subject_[pos - 1].isHighSurrogate())
+                ++pos;
+        }
+    }
+
+private:
+    static pcre2_jit_stack *smallStack()
+    {
+        thread_local JitStack stack(pcre2_jit_stack_create(32 * 1024, kSmallJitStack, nullptr));
+        return stack.get();
+    }
+    static pcre2_match_context *context(pcre2_jit_stack *stack)
+    {
+        thread_local MatchContext c = newContext();
+        pcre2_jit_stack_assign(c.get(), nullptr, stack);
+        return c.get();
+    }
+
+    std::shared_ptr<const Program> program_;
+    const QString subject_;
+    const QString text_;
+    pcre2_match_data *data_;
+};
+
+std::shared_ptr<const RegExp::Program> RegExp::compiled()
 {
     if (!re_) {
         int groups = 0;
         const QString translated = translate(pattern_, multiLine_, &groups);
-        QRegularExpression re(translated,
-                              ignoreCase_ ? QRegularExpression::CaseInsensitiveOption
-                                          : QRegularExpression::NoPatternOption);
-        if (!re.isValid())
-            regexError(err::RegExpSyntaxError);
-        re_ = std::move(re);
-        groups_ = groups;
+        re_ = std::make_shared<const Program>(translated, groups, ignoreCase_);
     }
-    return *re_;
-}
-
-std::vector<RegExp::Found> RegExp::findAll(const QString &subject, bool all)
-{
-    const QRegularExpression &re = compiled();
-    const QString text = matchableText(subject);
-    std::vector<Found> found;
-    qsizetype pos = 0;
-    while (pos <= subject.size()) {
-        // text is valid UTF-16 and pos never splits a pair, so PCRE need not check it again
-        // on every call (which made many matches quadratic).
-        QRegularExpressionMatch m = re.match(text, pos, QRegularExpression::NormalMatch,
-                                             QRegularExpression::DontCheckSubjectStringMatchOption);
-        if (!m.hasMatch())
-            break;
-        const qsizetype start = m.capturedStart(0);
-        const qsizetype end = m.capturedEnd(0);
-        found.push_back(Found {start, end - start, std::move(m)});
-        if (!all)
-            break;
-        pos = end > start ? end : end + 1;
-        if (pos < subject.size() && subject[pos].isLowSurrogate()
-            && subject[pos - 1].isHighSurrogate())
-            ++pos;
-    }
-    return found;
+    return re_;
 }
 
 bool RegExp::test(const QString &subject)
 {
-    return !findAll(subject, false).empty();
+    Matcher m(compiled(), subject);
+    return m.find(0);
 }
 
 Ptr<Object> RegExp::execute(const QString &subject)
 {
+    Matcher m(compiled(), subject);
     std::vector<Value> matches;
-    for (const Found &f : findAll(subject, global_)) {
-        matches.emplace_back(Ptr<Object>(new MatchObject(subject.mid(f.start, f.length), f.start,
-                                                         subMatchesOf(subject, f.match, groups_))));
-    }
+    m.forEach(global_, [&] {
+        matches.emplace_back(Ptr<Object>(new MatchObject(m.text(0), m.start(0), m.subMatches())));
+        return true;
+    });
     return Ptr<Object>(new MatchCollection(std::move(matches)));
 }
 
@@ -700,24 +843,32 @@ QString RegExp::argumentText(const Value &v)
 
 QString RegExp::replace(const QString &subject, const Value &replacement)
 {
-    const std::vector<Found> found = findAll(subject, global_);
-    if (found.empty())
-        return subject;
-    const bool callback = replacement.isObject() && replacement.rawObject();
-    const QString text = callback ? QString() : argumentText(replacement);
+    // A callback may drop the last reference to this object, or change its pattern and flags:
+    // the Replace goes on with what it started with.
+    Ptr<Object> self(this);
+    const bool all = global_;
+    Matcher m(compiled(), subject);
+    const Value &r = replacement.deref();
+    const Ptr<Object> callback(r.isObject() ? r.rawObject() : nullptr);
+    QString text;
     QString out;
     qsizetype last = 0;
-    for (const Found &f : found) {
-        out += QStringView(subject).mid(last, f.start - last);
-        const qsizetype end = f.start + f.length;
+    bool any = false;
+    // The result is built as the matches are found: nothing is kept per match.
+    m.forEach(all, [&] {
+        if (!any && !callback) // without a match it is not looked at
+            text = argumentText(r);
+        any = true;
+        const qsizetype start = m.start(0), end = start + m.length(0);
+        out += QStringView(subject).mid(last, start - last);
         if (callback) {
             std::vector<Value> args;
-            args.emplace_back(subject.mid(f.start, f.length));
-            for (Value &v : subMatchesOf(subject, f.match, groups_))
+            args.emplace_back(m.text(0));
+            for (Value &v : m.subMatches())
                 args.push_back(v.isEmpty() ? Value(QString()) : std::move(v));
-            args.push_back(Value::longValue(static_cast<int32_t>(f.start)));
+            args.push_back(Value::longValue(static_cast<int32_t>(start)));
             args.emplace_back(subject);
-            out += replacement.rawObject()->invoke(kDefaultMember, CallKind::Get, args).toString();
+            out += callback->invoke(kDefaultMember, CallKind::Get, args).toString();
         } else {
             for (qsizetype i = 0; i < text.size(); ++i) {
                 const QChar c = text[i];
@@ -730,10 +881,10 @@ QString RegExp::replace(const QString &subject, const Value &replacement)
                     out += u'$';
                     ++i;
                 } else if (k == u'&') {
-                    out += QStringView(subject).mid(f.start, f.length);
+                    out += QStringView(subject).mid(start, end - start);
                     ++i;
                 } else if (k == u'`') {
-                    out += QStringView(subject).left(f.start);
+                    out += QStringView(subject).left(start);
                     ++i;
                 } else if (k == u'\'') {
                     out += QStringView(subject).mid(end);
@@ -743,15 +894,14 @@ QString RegExp::replace(const QString &subject, const Value &replacement)
                     int used = 1;
                     if (i + 2 < text.size() && isDigit(text[i + 2])) {
                         const int nn = n * 10 + (text[i + 2].unicode() - u'0');
-                        if (nn >= 1 && nn <= groups_) {
+                        if (nn >= 1 && nn <= m.groups()) {
                             n = nn;
                             used = 2;
                         }
                     }
-                    if (n >= 1 && n <= groups_) {
-                        if (f.match.capturedStart(n) >= 0)
-                            out += QStringView(subject).mid(f.match.capturedStart(n),
-                                                            f.match.capturedLength(n));
+                    if (n >= 1 && n <= m.groups()) {
+                        if (m.start(n) >= 0)
+                            out += QStringView(subject).mid(m.start(n), m.length(n));
                         i += used;
                     } else {
                         out += c;
@@ -761,8 +911,13 @@ QString RegExp::replace(const QString &subject, const Value &replacement)
                 }
             }
         }
+        if (out.size() > kMaxStringLength)
+            raise(err::OutOfMemory);
         last = end;
-    }
+        return true;
+    });
+    if (!any)
+        return subject;
     out += QStringView(subject).mid(last);
     return out;
 }

@@ -1,15 +1,15 @@
-// New RegExp: the language's regular expressions (an ECMAScript-style dialect) run on
-// QRegularExpression. The pattern is validated and translated by our own parser, so syntax
-// errors carry the language's numbers (5017-5021) and constructs that PCRE reads differently
-// ("$" before a final newline, "." and line ends, "\v", "[]", unset backreferences, ...) keep
-// their ECMAScript meaning.
+// New RegExp: the language's regular expressions (an ECMAScript-style dialect) run on PCRE2.
+// The pattern is validated and translated by our own parser, so syntax errors carry the
+// language's numbers (5017-5021) and constructs that PCRE reads differently ("$" before a
+// final newline, "." and line ends, "\v", "[]", unset backreferences, ...) keep their
+// ECMAScript meaning. A match the matcher's limits hold back is looked for again with larger
+// limits and without the JIT; one that needs more raises "Out of stack space", never "no
+// match".
 #pragma once
 
 #include "vbscript/objects/builtin.h"
 
-#include <QRegularExpression>
-
-#include <optional>
+#include <memory>
 
 namespace vbs {
 
@@ -39,22 +39,16 @@ protected:
     Value call(int id, CallKind kind, const builtin::Args &args) override;
 
 private:
-    struct Found
-    {
-        qsizetype start;
-        qsizetype length;
-        QRegularExpressionMatch match;
-    };
-    const QRegularExpression &compiled();
-    // Every match (only the first unless Global), advancing past empty matches by one.
-    std::vector<Found> findAll(const QString &subject, bool all);
+    class Program;
+    class Matcher;
+    std::shared_ptr<const Program> compiled();
 
     QString pattern_;
     bool global_ = false;
     bool ignoreCase_ = false;
     bool multiLine_ = false;
-    std::optional<QRegularExpression> re_;
-    int groups_ = 0;
+    // A Replace (or Execute) keeps the program it started with, whatever its callbacks set.
+    std::shared_ptr<const Program> re_;
 };
 
 } // namespace vbs

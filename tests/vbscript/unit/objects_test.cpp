@@ -1,5 +1,6 @@
 // The built-in objects driven through the dispatch protocol, as the interpreter drives them.
 #include "vbscript/error.h"
+#include "vbscript/objects/fileinfo.h"
 #include "vbscript/objects/objects.h"
 #include "vbscript/objects/regexp.h"
 #include "vbscript/objects/shellapp.h"
@@ -14,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+
+#include <sys/stat.h>
 
 #include <functional>
 #include <vector>
@@ -586,6 +589,43 @@ TEST_F(Fixture, TextStreamReading)
     EXPECT_EQ(errorOf([&] { invoke(*fso, u"CreateTextFile", {root + u"/n"_s}); }),
               err::PermissionDenied);
     EXPECT_FALSE(QFile::exists(root + u"/n"_s));
+}
+
+// What a path names may change between a check and the open (a FIFO put in a file's place):
+// the descriptor decides, and nothing waits for a writer or for data.
+TEST_F(Fixture, OnlyRegularFilesAreOpened)
+{
+    const QByteArray fifo = QFile::encodeName(root + u"/fifo"_s);
+    ASSERT_EQ(::mkfifo(fifo.constData(), 0600), 0);
+    struct Case
+    {
+        QString path;
+        fileinfo::Opened expected;
+    } cases[] = {
+        {root + u"/b.txt"_s, fileinfo::Opened::Regular},
+        {root + u"/fifo"_s, fileinfo::Opened::NotRegular},
+        {root + u"/sub"_s, fileinfo::Opened::NotRegular},
+        {u"/dev/null"_s, fileinfo::Opened::NotRegular},
+        {root + u"/nope"_s, fileinfo::Opened::Failed},
+    };
+    for (const Case &c : cases) {
+        QFile f;
+        EXPECT_EQ(fileinfo::openRegularFile(c.path, f), c.expected) << c.path.toStdString();
+    }
+    QFile f;
+    ASSERT_EQ(fileinfo::openRegularFile(root + u"/b.txt"_s, f), fileinfo::Opened::Regular);
+    EXPECT_EQ(f.readAll(), QByteArray("line1\r\nline2\nlast"));
+    // The FIFO has its kind's type, by name and kind, unread.
+    EXPECT_EQ(fileinfo::mimeTypeOf(QFileInfo(root + u"/fifo"_s)).name(), u"inode/fifo"_s);
+    // /proc/kmsg waits for the next kernel message; read without waiting it ends.
+    if (QFile::exists(u"/proc/kmsg"_s)) {
+        QFile kmsg;
+        if (fileinfo::openRegularFile(u"/proc/kmsg"_s, kmsg) == fileinfo::Opened::Regular) {
+            kmsg.readAll();
+            EXPECT_TRUE(kmsg.readAll().isEmpty());
+        }
+        EXPECT_FALSE(fileinfo::mimeTypeOf(QFileInfo(u"/proc/kmsg"_s)).name().isEmpty());
+    }
 }
 
 } // namespace fs
