@@ -2,9 +2,11 @@
 // global indices, builtins), after which the interpreter walks it without looking up names.
 #pragma once
 
+#include "bytecode.h"
 #include "value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -18,6 +20,7 @@ struct Builtin;
 struct Proc;
 struct ClassDef;
 struct Unit;
+struct Code;
 
 enum class EK : uint8_t {
     Literal,
@@ -277,6 +280,7 @@ struct Proc
     int numLocals = 0;
     int resultSlot = -1;
     QHash<QString, int> locals; // name -> slot, for Execute/Eval in this scope
+    QSet<QString> implicitLocals; // locals made by use: later text may bind them to module names
     std::vector<std::pair<int, std::vector<int32_t>>> arrayInits; // fixed arrays
     std::vector<std::pair<int, bool>> dynArrayInits; // Dim a(): empty dynamic array
     ClassDef *cls = nullptr;
@@ -297,6 +301,7 @@ struct Proc
     bool lateBindPending = false;
     bool hasByVal = false; // a ByVal parameter
     bool hasArrays = false; // arrays set up at entry (arrayInits, dynArrayInits)
+    Code *code = nullptr; // the bytecode, owned by the unit
 };
 
 struct ClassMember
@@ -328,7 +333,7 @@ struct ClassDef
     std::vector<std::pair<int, std::vector<int32_t>>> arrayInits;
     std::vector<int> dynArrayInits;
     Unit *unit = nullptr;
-    class Interpreter *interp = nullptr;
+    class Runtime *interp = nullptr;
 };
 
 // Nodes of one type, made in blocks and destroyed together with their owner: a long script
@@ -389,6 +394,9 @@ struct Unit : std::enable_shared_from_this<Unit>
 
     NodePool<Expr> exprs;
     NodePool<Stmt> stmts;
+    // Every Code made for this text; a rebinding adds new ones, and frames still running the
+    // old ones keep them valid.
+    std::vector<std::unique_ptr<Code>> codes;
     std::vector<std::unique_ptr<Proc>> procStore;
     std::vector<std::unique_ptr<ClassDef>> classStore;
 

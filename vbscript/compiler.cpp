@@ -217,6 +217,7 @@ private:
     {
         p->numLocals = c.numLocals;
         p->locals = c.locals;
+        p->implicitLocals = c.implicit;
         p->hasByVal = false;
         for (const Param &prm : p->params)
             p->hasByVal = p->hasByVal || prm.byVal;
@@ -677,8 +678,10 @@ void bindLateLocals(Globals &g)
                 e->global = &gl;
             }
         }
-        if (waiting.size() != uses.size())
+        if (waiting.size() != uses.size()) {
             ++g.rebinds;
+            g.rebound.push_back(it.key());
+        }
         if (waiting.empty()) {
             it = g.lateLocals.erase(it);
         } else {

@@ -40,6 +40,8 @@ struct Globals
     QHash<QString, std::vector<LateUse>> lateLocals;
     // Counts those rebindings: code specialised on a name being a local checks it is current.
     uint32_t rebinds = 0;
+    // The names rebound by the last text compiled (activations still running take them over).
+    std::vector<QString> rebound;
 
     int find(const QString &name) const { return index.value(name, -1); }
     int intern(const QString &name, const QString &spelling)

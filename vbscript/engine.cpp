@@ -1,68 +1,203 @@
 #include "engine.h"
 
+#include "codegen.h"
 #include "interpreter.h"
+#include "machine.h"
+#include "parser.h"
+
+#include <QDebug>
+
+#include <cstdlib>
 
 namespace vbs {
 
+namespace {
+
+// Text to runnable code: parse, resolve names, generate bytecode. When the new text binds
+// names that earlier procedures used as implicit locals, their code is generated again.
+class EnginePipeline final : public Pipeline
+{
+public:
+    explicit EnginePipeline(Machine &m)
+        : m_(m)
+    { }
+
+    std::shared_ptr<Unit> compile(const QString &text, const CompileScope &scope,
+                                  bool expression) override
+    {
+        m_.globals().rebound.clear();
+        std::shared_ptr<Unit> u = expression ? parseExpression(text) : parseProgram(text);
+        if (expression)
+            compileExpression(*u, m_.globals(), scope);
+        else
+            compileProgram(*u, m_.globals(), scope);
+        generateCode(*u, m_.globals());
+        if (std::getenv("VBS_DISASM"))
+            for (const auto &c : u->codes)
+                qDebug().noquote() << disassemble(*c);
+        refresh();
+        return u;
+    }
+
+    void refresh() override
+    {
+        if (m_.globals().rebinds == rebindsSeen_)
+            return;
+        rebindsSeen_ = m_.globals().rebinds;
+        for (const auto &kept : m_.units())
+            generateCode(*kept, m_.globals());
+    }
+
+private:
+    Machine &m_;
+    uint32_t rebindsSeen_ = 0;
+};
+
+bool useMachine()
+{
+    const char *core = std::getenv("VBS_CORE");
+    return core && std::string_view(core) == "vm";
+}
+
+} // namespace
+
+class Engine::Impl
+{
+public:
+    Impl()
+    {
+        if (useMachine()) {
+            machine = std::make_unique<Machine>();
+            pipeline = std::make_unique<EnginePipeline>(*machine);
+            machine->setPipeline(pipeline.get());
+        } else {
+            old = std::make_unique<Interpreter>();
+        }
+    }
+    std::unique_ptr<Interpreter> old;
+    std::unique_ptr<Machine> machine;
+    std::unique_ptr<EnginePipeline> pipeline;
+};
+
 Engine::Engine()
-    : d_(std::make_unique<Interpreter>())
+    : d_(std::make_unique<Impl>())
 { }
 
 Engine::~Engine() = default;
 
 void Engine::setHost(Host *host)
 {
-    d_->setHost(host);
+    if (d_->machine)
+        d_->machine->setHost(host);
+    else
+        d_->old->setHost(host);
 }
 
 Host &Engine::host()
 {
-    return d_->host();
+    return d_->machine ? d_->machine->host() : d_->old->host();
 }
 
 void Engine::setTimeout(int ms)
 {
-    d_->setTimeout(ms);
+    if (d_->machine)
+        d_->machine->setTimeout(ms);
+    else
+        d_->old->setTimeout(ms);
 }
 
 int Engine::timeout() const
 {
-    return d_->timeout();
+    return d_->machine ? d_->machine->timeout() : d_->old->timeout();
 }
 
 void Engine::setStepLimit(uint64_t steps)
 {
-    d_->setStepLimit(steps);
+    if (d_->machine)
+        d_->machine->setStepLimit(steps);
+    else
+        d_->old->setStepLimit(steps);
 }
 
 void Engine::addObject(const QString &name, Ptr<Object> object)
 {
-    d_->addObject(name, std::move(object));
+    if (d_->machine)
+        d_->machine->addObject(name, std::move(object));
+    else
+        d_->old->addObject(name, std::move(object));
 }
 
 Ptr<Object> Engine::createObject(const QString &progId)
 {
-    return d_->createObject(progId);
+    return d_->machine ? d_->machine->createObject(progId) : d_->old->createObject(progId);
 }
 
 void Engine::addCode(const QString &code)
 {
-    d_->addCode(code);
+    if (!d_->machine) {
+        d_->old->addCode(code);
+        return;
+    }
+    Machine &m = *d_->machine;
+    Machine::Operation op(m);
+    try {
+        std::shared_ptr<Unit> unit = d_->pipeline->compile(code, CompileScope {}, false);
+        m.retain(unit);
+        m.runMain(unit);
+    } catch (const std::bad_alloc &) {
+        throw ScriptError::runtime(err::OutOfMemory);
+    }
 }
 
 void Engine::executeStatement(const QString &code)
 {
-    d_->addCode(code);
+    addCode(code);
+}
+
+bool Engine::restart()
+{
+    // The bytecode machine does not renew its module in place yet: a new engine is the fresh
+    // one there, which the contract allows.
+    if (d_->machine)
+        return false;
+    return d_->old->restart();
 }
 
 Value Engine::eval(const QString &expression)
 {
-    return d_->eval(expression);
+    if (!d_->machine)
+        return d_->old->eval(expression);
+    Machine &m = *d_->machine;
+    Machine::Operation op(m);
+    try {
+        std::shared_ptr<Unit> unit = d_->pipeline->compile(expression, CompileScope {}, true);
+        try {
+            return m.evalMain(unit);
+        } catch (ScriptError &e) {
+            // The host's expression is its one line.
+            if (e.line == 0) {
+                e.line = 1;
+                e.column = unit->expression->col;
+                e.lineText = unit->lineText(1);
+            }
+            throw;
+        }
+    } catch (const std::bad_alloc &) {
+        throw ScriptError::runtime(err::OutOfMemory);
+    }
 }
 
 Value Engine::run(const QString &name, std::span<const Value> args)
 {
-    return d_->run(name, args);
+    if (!d_->machine)
+        return d_->old->run(name, args);
+    Machine &m = *d_->machine;
+    Machine::Operation op(m);
+    try {
+        return m.run(name, args);
+    } catch (const std::bad_alloc &) {
+        throw ScriptError::runtime(err::OutOfMemory);
+    }
 }
 
 } // namespace vbs

@@ -9,6 +9,7 @@
 #include "library/builtins.h"
 #include "objects/dictionary.h"
 #include "objects/errobject.h"
+#include "runtime.h"
 
 #include <chrono>
 #include <memory>
@@ -78,7 +79,7 @@ struct Frame
 
 enum class Flow : uint8_t { Normal, ExitFor, ExitDo, ExitProc };
 
-class Interpreter : public Context
+class Interpreter : public Runtime
 {
 public:
     Interpreter();
@@ -94,16 +95,17 @@ public:
     void addObject(const QString &name, Ptr<Object> object);
 
     void addCode(const QString &code);
+    bool restart();
     Value eval(const QString &expression);
     Value run(const QString &name, std::span<const Value> args);
 
     // For script objects and references.
     // consume: the arguments are the caller's temporaries and may be moved from.
-    Value callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume = false);
+    Value callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume = false) override;
     Value invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Value> args,
-                       bool allowPrivate);
+                       bool allowPrivate) override;
     ErrObject &errObject() { return *err_; }
-    void unlink(ScriptObject *o) noexcept;
+    void unlink(ScriptObject *o) noexcept override;
 
 private:
     struct Args;
@@ -134,10 +136,13 @@ private:
     Flow resumeInBody(ScriptError &e, Stmt *s, Frame &f, const Block &body, bool loop);
     bool resumedCondition(Expr *cond, Stmt *s, Frame &f, bool onError);
     Value runUnit(const std::shared_ptr<Unit> &u, Frame *caller);
+    // Breaks the cycles of script objects still alive; those held from outside are cut loose.
+    void releaseScriptObjects();
+    void keepForRestart(const std::shared_ptr<Unit> &unit);
     void retain(const std::shared_ptr<Unit> &u);
     void rebound();
     void dropDictionaries();
-    void releaseValues(bool hostObjects);
+    void releaseValues(bool hostObjects, bool constants = true);
     void bindWaitingLocals(Proc *p) noexcept;
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);
@@ -227,6 +232,18 @@ private:
     Host *host_ = &defaultHost_;
     Globals globals_;
     std::vector<std::shared_ptr<Unit>> units_;
+    // What restart() renews: the addCode texts in order, and the module's names as they stood
+    // once the last of them was compiled.
+    struct Binding
+    {
+        GKind kind;
+        Proc *proc;
+        ClassDef *cls;
+    };
+    std::vector<std::shared_ptr<Unit>> programs_;
+    std::vector<Binding> bindings_;
+    size_t unitsAtBinding_ = 0;
+    uint32_t rebindsAtBinding_ = 0;
     ValueStack stack_;
     Ptr<ErrObject> err_;
     Ptr<HostLink> hostLink_; // for the objects scripts create

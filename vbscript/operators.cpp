@@ -861,6 +861,13 @@ Value compareLiteral(Cmp op, const Value &a0, bool aLiteral, const Value &b0, bo
     return Value(cmpResult(op, c));
 }
 
+Value compareHard(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral)
+{
+    if (!aLiteral && !bLiteral)
+        return compare(op, a, b);
+    return compareLiteral(op, a, aLiteral, b, bLiteral);
+}
+
 int compare3(const Value &a0, const Value &b0, bool textCompare)
 {
     const Operands ab(a0, b0);

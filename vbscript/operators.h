@@ -42,6 +42,8 @@ Value compare(Cmp op, const Value &a, const Value &b);
 // when x holds a number; s = 5 reads s as a number, and text that is none is a type
 // mismatch), two hard sides compare in the number's type, two soft ones as compare() does.
 Value compareLiteral(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral);
+// compareLiteral() when a side is a literal, compare() otherwise: the comparison operators.
+Value compareHard(Cmp op, const Value &a, bool aLiteral, const Value &b, bool bLiteral);
 // Three-way comparison with the operators' rules: -1, 0 or 1. Null on either side throws
 // 94. textCompare compares strings case-insensitively (StrComp, Select Case never uses it).
 int compare3(const Value &a, const Value &b, bool textCompare = false);

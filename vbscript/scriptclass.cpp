@@ -1,7 +1,6 @@
 #include "scriptclass.h"
 
 #include "error.h"
-#include "interpreter.h"
 
 #include <deque>
 
@@ -83,7 +82,7 @@ void ScriptObject::finish() noexcept
     delete this;
 }
 
-ProcRef::ProcRef(Proc *proc, Interpreter *interp, std::shared_ptr<Unit> keep)
+ProcRef::ProcRef(Proc *proc, Runtime *interp, std::shared_ptr<Unit> keep)
     : proc_(proc)
     , interp_(interp)
     , keep_(std::move(keep))

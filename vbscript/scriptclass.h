@@ -3,14 +3,13 @@
 
 #include "ast.h"
 #include "object.h"
+#include "runtime.h"
 #include "value.h"
 
 #include <memory>
 #include <vector>
 
 namespace vbs {
-
-class Interpreter;
 
 class ScriptObject final : public Object
 {
@@ -23,7 +22,7 @@ public:
     ClassDef *const cls;
     std::vector<Value> fields;
     // The engine's list of live instances, for breaking reference cycles when it goes.
-    Interpreter *owner = nullptr;
+    Runtime *owner = nullptr;
     ScriptObject *prevLive = nullptr;
     ScriptObject *nextLive = nullptr;
 
@@ -40,14 +39,14 @@ private:
 class ProcRef : public Object
 {
 public:
-    ProcRef(Proc *proc, Interpreter *interp, std::shared_ptr<Unit> keep);
+    ProcRef(Proc *proc, Runtime *interp, std::shared_ptr<Unit> keep);
     QString typeName() const override;
     int memberId(QStringView lowerName) override;
     Value invoke(int id, CallKind kind, std::span<Value> args) override;
 
 private:
     Proc *proc_;
-    Interpreter *interp_;
+    Runtime *interp_;
     std::shared_ptr<Unit> keep_;
 };
 

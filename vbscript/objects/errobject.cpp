@@ -60,13 +60,37 @@ void ErrObject::set(const ScriptError &e)
     pendingHelpContext_ = 0;
 }
 
-Value ErrObject::invoke(int id, CallKind kind, std::span<Value> args)
+ScriptError ErrObject::raiseError(std::span<Value> args)
 {
     auto arg = [&](size_t i) -> const Value * {
         if (i >= args.size() || args[i].isMissing())
             return nullptr;
         return &args[i].deref();
     };
+    if (args.empty() || args.size() > 5 || !arg(0))
+        return ScriptError::runtime(err::WrongArgCount);
+    const int32_t n = languageErrorNumber(arg(0)->toLong());
+    if (n == 0)
+        return ScriptError::runtime(err::IllegalCall);
+    // Arguments left out take the values the Err object still holds, whatever its number;
+    // only what was cleared takes the standard value.
+    QString desc = arg(2) ? arg(2)->toString() : description;
+    if (desc.isEmpty() && !arg(2))
+        desc = errorDescription(n);
+    if (desc.isEmpty() && !arg(2))
+        desc = unknownErrorDescription();
+    ScriptError e(ScriptError::Kind::Runtime, n, desc);
+    e.source = arg(1) ? arg(1)->toString() : source;
+    if (e.source.isEmpty() && !arg(1))
+        e.source = runtimeErrorSource();
+    pendingNumber_ = n;
+    pendingHelpFile_ = arg(3) ? arg(3)->toString() : helpFile;
+    pendingHelpContext_ = arg(4) ? arg(4)->toLong() : helpContext;
+    return e;
+}
+
+Value ErrObject::invoke(int id, CallKind kind, std::span<Value> args)
+{
     if (kind == CallKind::Let) {
         if (args.size() != 1)
             raise(err::WrongArgCount);
@@ -95,28 +119,7 @@ Value ErrObject::invoke(int id, CallKind kind, std::span<Value> args)
             raise(err::WrongArgCount);
         clear();
         return Value();
-    case Raise: {
-        if (args.empty() || args.size() > 5 || !arg(0))
-            raise(err::WrongArgCount);
-        const int32_t n = languageErrorNumber(arg(0)->toLong());
-        if (n == 0)
-            raise(err::IllegalCall);
-        // Arguments left out take the values the Err object still holds, whatever its
-        // number; only what was cleared takes the standard value.
-        QString desc = arg(2) ? arg(2)->toString() : description;
-        if (desc.isEmpty() && !arg(2))
-            desc = errorDescription(n);
-        if (desc.isEmpty() && !arg(2))
-            desc = unknownErrorDescription();
-        ScriptError e(ScriptError::Kind::Runtime, n, desc);
-        e.source = arg(1) ? arg(1)->toString() : source;
-        if (e.source.isEmpty() && !arg(1))
-            e.source = runtimeErrorSource();
-        pendingNumber_ = n;
-        pendingHelpFile_ = arg(3) ? arg(3)->toString() : helpFile;
-        pendingHelpContext_ = arg(4) ? arg(4)->toLong() : helpContext;
-        throw e;
-    }
+    case Raise: throw raiseError(args);
     default: raise(err::NoSuchMember);
     }
 }

@@ -17,6 +17,8 @@ public:
     void clear();
     // Records a caught error.
     void set(const ScriptError &e);
+    // The error Err.Raise with these arguments raises (not thrown: the caller raises it).
+    ScriptError raiseError(std::span<Value> args);
 
     int32_t number = 0;
     QString description;

@@ -1,0 +1,78 @@
+#include "lifetime.h"
+
+#include "compiler.h"
+#include "scriptclass.h"
+
+namespace vbs {
+
+void Lifetime::track(ScriptObject *o) noexcept
+{
+    o->owner = &owner_;
+    o->prevLive = nullptr;
+    o->nextLive = live_;
+    if (live_)
+        live_->prevLive = o;
+    live_ = o;
+}
+
+void Lifetime::untrack(ScriptObject *o) noexcept
+{
+    if (o->prevLive)
+        o->prevLive->nextLive = o->nextLive;
+    else if (live_ == o)
+        live_ = o->nextLive;
+    if (o->nextLive)
+        o->nextLive->prevLive = o->prevLive;
+    o->prevLive = o->nextLive = nullptr;
+    o->owner = nullptr;
+}
+
+void Lifetime::releaseModule(Globals &globals) noexcept
+{
+    for (Global &g : globals.table)
+        if (g.kind != GKind::Object) {
+            Value gone = std::move(g.value);
+        }
+    {
+        std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
+        for (auto &d : left)
+            d->dropReferences();
+    }
+    for (Dictionary *d : dictionaries_)
+        d->untrack();
+    dictionaries_.clear();
+    for (Global &g : globals.table) {
+        Value gone = std::move(g.value);
+    }
+}
+
+void Lifetime::breakCycles() noexcept
+{
+    // Objects still alive hold each other (or are held from outside): emptying their fields
+    // lets the cycles come apart; what stays is held from outside and merely forgotten.
+    while (live_) {
+        std::vector<Ptr<ScriptObject>> all;
+        for (ScriptObject *o = live_; o; o = o->nextLive)
+            all.emplace_back(o);
+        for (auto &o : all)
+            for (Value &v : o->fields) {
+                Value gone = std::move(v);
+            }
+        const size_t before = all.size();
+        all.clear();
+        size_t after = 0;
+        for (ScriptObject *o = live_; o; o = o->nextLive)
+            ++after;
+        if (after == before) {
+            for (ScriptObject *o = live_; o;) {
+                ScriptObject *n = o->nextLive;
+                o->owner = nullptr;
+                o->prevLive = o->nextLive = nullptr;
+                o = n;
+            }
+            live_ = nullptr;
+        }
+    }
+}
+
+} // namespace vbs

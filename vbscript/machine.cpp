@@ -1,0 +1,513 @@
+// The machine's set-up, its entry points, and frames: pushing, popping, calls from native code.
+#include "machine.h"
+
+#include "error.h"
+#include "lexer.h"
+#include "objects/objects.h"
+#include "scriptclass.h"
+
+#include <new>
+
+using namespace Qt::StringLiterals;
+
+namespace vbs {
+
+namespace {
+
+constexpr uint64_t kCheckEvery = 2048;
+constexpr int64_t kMaxArrayElements = int64_t(1) << 26;
+// Frames' registers and records together: deep recursion ends here with "Out of stack space",
+// past 100 000 levels of an ordinary procedure.
+// Native stack kept free below a nested run (Class_Terminate, default members, callbacks).
+constexpr std::size_t kNativeReserve = 256 * 1024;
+constexpr int kMaxNested = 2000;
+constexpr uint32_t kChunk = 1 << 14;
+
+[[noreturn]] void raiseNamed(int number, const QString &name)
+{
+    throw ScriptError::runtimeNamed(number, name);
+}
+
+} // namespace
+
+// ---- registers ----
+
+Value *RegisterStack::grow(uint32_t n)
+{
+    // The current chunk is full: the next one (made, or made bigger, when needed).
+    if (!chunks_.empty())
+        ++cur_;
+    if (cur_ == chunks_.size()) {
+        const uint32_t size = std::max(kChunk, n);
+        chunks_.push_back({std::make_unique<Value[]>(size), size});
+    } else if (chunks_[cur_].size < n) {
+        chunks_[cur_] = {std::make_unique<Value[]>(n), n};
+    }
+    base_ = chunks_[cur_].v.get();
+    size_ = chunks_[cur_].size;
+    top_ = n;
+    bytes_ += n * sizeof(Value) + kRecord;
+    return base_;
+}
+
+void RegisterStack::enter(uint32_t chunk) noexcept
+{
+    cur_ = chunk;
+    base_ = chunks_[cur_].v.get();
+    size_ = chunks_[cur_].size;
+}
+
+// ---- set-up ----
+
+Machine::Machine()
+    : err_(new ErrObject)
+    , hostLink_(new HostLink)
+    , lifetime_(*this)
+{
+    hostLink_->host = host_;
+}
+
+Machine::~Machine()
+{
+    lifetime_.releaseModule(globals_);
+    for (auto &u : units_)
+        for (ClassDef *c : u->classes)
+            c->interp = nullptr;
+    lifetime_.breakCycles();
+    hostLink_->host = nullptr;
+}
+
+void Machine::retain(const std::shared_ptr<Unit> &u)
+{
+    if (!u->procs.empty() || !u->classes.empty())
+        units_.push_back(u);
+}
+
+void Machine::unlink(ScriptObject *o) noexcept
+{
+    lifetime_.untrack(o);
+}
+
+Ptr<Object> Machine::createObject(const QString &progId)
+{
+    Ptr<Object> o = createObjectByProgId(progId, hostLink_);
+    if (!o)
+        raiseNamed(err::CantCreateObject, progId);
+    if (auto *d = dynamic_cast<Dictionary *>(o.get()))
+        lifetime_.track(d);
+    return o;
+}
+
+void Machine::addObject(const QString &name, Ptr<Object> object)
+{
+    const int i = globals_.intern(name.toLower(), name);
+    Global &g = globals_.table[static_cast<size_t>(i)];
+    g.kind = GKind::Object;
+    g.value = Value(std::move(object));
+}
+
+Machine::Operation::Operation(Machine &m)
+    : m_(m)
+{
+    if (m_.operations_++ == 0) {
+        m_.steps_ = 0;
+        m_.nextCheck_ = kCheckEvery;
+        if (m_.stepLimit_ && m_.stepLimit_ < m_.nextCheck_)
+            m_.nextCheck_ = m_.stepLimit_;
+        m_.nextAsk_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_.timeoutMs_);
+    }
+}
+
+Machine::Operation::~Operation()
+{
+    --m_.operations_;
+}
+
+void Machine::checkpoint()
+{
+    if (stepLimit_ && steps_ >= stepLimit_)
+        throw ScriptError::stopped();
+    nextCheck_ = steps_ + kCheckEvery;
+    if (stepLimit_ && nextCheck_ > stepLimit_)
+        nextCheck_ = stepLimit_;
+    if (timeoutMs_ > 0 && std::chrono::steady_clock::now() >= nextAsk_) {
+        if (host_->shouldStop())
+            throw ScriptError::stopped();
+        nextAsk_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs_);
+    }
+}
+
+// ---- entry points ----
+
+namespace {
+// Registers a frame pushed from native code holds until the frame record exists.
+struct PendingRegisters
+{
+    RegisterStack &stack;
+    Value *base;
+    uint32_t n;
+    RegisterStack::Mark mark;
+    bool kept = false;
+    ~PendingRegisters()
+    {
+        if (!kept)
+            stack.pop(base, n, mark);
+    }
+};
+} // namespace
+
+void Machine::runMain(const std::shared_ptr<Unit> &u, Activation *caller)
+{
+    Proc *main = u->main;
+    checkNative();
+    if (stack_.bytes() > kStackBudget)
+        raise(err::OutOfStackSpace);
+    const Code *code = main->code;
+    RegisterStack::Mark mark;
+    Value *regs = stack_.push(code->nregs, mark);
+    PendingRegisters pending {stack_, regs, code->nregs, mark};
+    setUpArrays(main, regs, true);
+    Activation &f = frames_.push();
+    pending.kept = true;
+    f.code = code;
+    f.pc = code->ins.data();
+    f.regs = regs;
+    f.mark = mark;
+    f.boundary = true;
+    f.pinBase = f.pinFloor = static_cast<uint32_t>(pins_.size());
+    if (caller) {
+        aliasScope(f, *caller);
+        if (caller->me) {
+            f.me = caller->me;
+            f.keepMe = Ptr<Object>(caller->me);
+        }
+    }
+    runNested();
+}
+
+Value Machine::evalMain(const std::shared_ptr<Unit> &u, Activation *caller)
+{
+    // Same frame as a text's top level; its code ends by returning the value.
+    Proc *main = u->main;
+    checkNative();
+    const Code *code = main->code;
+    RegisterStack::Mark mark;
+    Value *regs = stack_.push(code->nregs, mark);
+    PendingRegisters pending {stack_, regs, code->nregs, mark};
+    Activation &f = frames_.push();
+    pending.kept = true;
+    f.code = code;
+    f.pc = code->ins.data();
+    f.regs = regs;
+    f.mark = mark;
+    f.boundary = true;
+    f.pinBase = f.pinFloor = static_cast<uint32_t>(pins_.size());
+    if (caller) {
+        aliasScope(f, *caller);
+        if (caller->me) {
+            f.me = caller->me;
+            f.keepMe = Ptr<Object>(caller->me);
+        }
+    }
+    return runNested();
+}
+
+Value Machine::run(const QString &name, std::span<const Value> args)
+{
+    const int i = globals_.find(name.toLower());
+    if (i < 0 || globals_.table[static_cast<size_t>(i)].kind != GKind::Proc)
+        raiseNamed(err::SubNotDefined, name);
+    Proc *p = globals_.table[static_cast<size_t>(i)].proc;
+    if (args.size() != p->params.size())
+        raiseNamed(err::WrongArgCount, p->spelling);
+    std::vector<Value> copies(args.begin(), args.end());
+    return callProc(p, nullptr, copies, true);
+}
+
+// ---- frames ----
+
+void Machine::checkNative()
+{
+    if (nested_ >= kMaxNested || stackSpaceLeft() < kNativeReserve)
+        raise(err::OutOfStackSpace);
+}
+
+void Machine::setUpArrays(Proc *p, Value *regs, bool module)
+{
+    if (!p->hasArrays && !module)
+        return;
+    auto target = [&](int slot) -> Value & {
+        if (module)
+            return globals_.table[static_cast<size_t>(slot)].value;
+        return regs[slot];
+    };
+    for (auto &[slot, bounds] : p->arrayInits)
+        target(slot) = newArray(bounds);
+    for (auto &[slot, unused] : p->dynArrayInits) {
+        (void)unused;
+        Value &t = target(slot);
+        if (!t.isArray())
+            t = Value::array(Ptr<ArrayData>(new ArrayData));
+    }
+}
+
+uint32_t Machine::pinsCovering(const Value *args, size_t n) const
+{
+    uint32_t k = 0;
+    for (size_t i = pins_.size(); i-- > 0;) {
+        const Value *at = pins_[i].arg;
+        if (at < args || at >= args + n)
+            break;
+        ++k;
+    }
+    return k;
+}
+
+void Machine::unpinSlow(uint32_t to) noexcept
+{
+    while (pins_.size() > to) {
+        ArrayData *a = pins_.back().array.get();
+        --a->locks;
+        --a->pins;
+        pins_.pop_back();
+    }
+}
+
+void Machine::frameRefused(Proc *p, size_t nargs)
+{
+    if (nargs != p->params.size())
+        raiseNamed(err::WrongArgCount, p->spelling);
+    raise(err::OutOfStackSpace);
+}
+
+void Machine::frameArrays(Proc *p, Value *regs, const RegisterStack::Mark &mark)
+{
+    PendingRegisters pending {stack_, regs, p->code->nregs, mark};
+    setUpArrays(p, regs, false);
+    pending.kept = true;
+}
+
+Value Machine::runNested()
+{
+    ++nested_;
+    struct Leave
+    {
+        int &n;
+        ~Leave() { --n; }
+    } leave {nested_};
+    return execute();
+}
+
+Value Machine::callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume)
+{
+    checkNative();
+    pushFrame(p, me, args, consume, kNoReg).boundary = true;
+    return runNested();
+}
+
+Value Machine::invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Value> args,
+                            bool allowPrivate)
+{
+    ClassDef *cls = o->cls;
+    const int idx = id == kDefaultMember ? cls->defaultMember : id - 1;
+    if (idx < 0 || idx >= static_cast<int>(cls->members.size()))
+        raise(err::NoSuchMember);
+    const ClassMember &m = cls->members[static_cast<size_t>(idx)];
+    if (!m.isPublic && !allowPrivate)
+        raiseNamed(err::NoSuchMember, m.spelling);
+    if (m.field >= 0) {
+        Value &fv = o->fields[static_cast<size_t>(m.field)];
+        if (kind == CallKind::Get || kind == CallKind::Call) {
+            if (args.empty())
+                return fv;
+            Value copy = fv;
+            return applyArgs(copy, args, CallKind::Get, nullptr);
+        }
+        Value v = args.back().deref();
+        if (args.size() == 1) {
+            if (v.isArray() && v.rawArray()->fixed) {
+                Ptr<ArrayData> copy(new ArrayData);
+                copy->bounds = v.rawArray()->bounds;
+                copy->elems = v.rawArray()->elems;
+                v = Value::array(copy);
+            }
+            o->fields[static_cast<size_t>(m.field)] = std::move(v);
+            return Value();
+        }
+        assignIndexed(o->fields[static_cast<size_t>(m.field)], args.first(args.size() - 1),
+                      std::move(v), kind == CallKind::Set);
+        return Value();
+    }
+    auto callWith = [&](Proc *p) -> Value {
+        if (p->params.empty() && !args.empty() && kind != CallKind::Let && kind != CallKind::Set) {
+            Value r = callProc(p, o, {});
+            return applyArgs(r, args, CallKind::Get, nullptr);
+        }
+        return callProc(p, o, args);
+    };
+    switch (kind) {
+    case CallKind::Get:
+    case CallKind::Call:
+        if (m.get)
+            return callWith(m.get);
+        if (m.method)
+            return callWith(m.method);
+        raiseNamed(err::NoSuchMember, m.spelling);
+    case CallKind::Let:
+        if (m.let)
+            return callProc(m.let, o, args);
+        if (m.method || m.get)
+            raiseNamed(err::WrongArgCount, m.spelling);
+        raiseNamed(err::NoSuchMember, m.spelling);
+    case CallKind::Set:
+        if (m.set)
+            return callProc(m.set, o, args);
+        if (m.let)
+            return callProc(m.let, o, args);
+        if (m.method || m.get)
+            raiseNamed(err::WrongArgCount, m.spelling);
+        raiseNamed(err::NoSuchMember, m.spelling);
+    }
+    return Value();
+}
+
+// ---- Eval, Execute, ExecuteGlobal, GetRef ----
+
+// The last running frame of p has returned: the implicit locals it kept bind to the module
+// names defined meanwhile.
+void Machine::bindWaiting(Proc *p) noexcept
+{
+    p->lateBindPending = false;
+    try {
+        bindLateLocals(globals_);
+        pipeline_->refresh();
+        rebindRunning();
+    } catch (...) {
+        // Out of memory: the uses stay locals, as they were while the frame ran.
+    }
+}
+
+void Machine::rebindRunning()
+{
+    // Procedures running now keep their code. An implicit local whose uses the new text bound
+    // to a module variable (no running frame had given it a value) becomes a reference to
+    // that variable in their frames, so they see the change at once.
+    if (globals_.rebound.empty())
+        return;
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        Activation &f = frames_[i];
+        const Code *code = f.code;
+        if (code->implicitSlots.isEmpty())
+            continue;
+        for (const QString &name : globals_.rebound) {
+            auto slot = code->implicitSlots.constFind(name);
+            if (slot == code->implicitSlots.constEnd() || code->proc->locals.contains(name))
+                continue;
+            const int gi = globals_.find(name);
+            if (gi < 0)
+                continue;
+            Global &g = globals_.table[static_cast<size_t>(gi)];
+            if (g.kind == GKind::Var || g.kind == GKind::Object)
+                f.regs[*slot] = Value::ref(&g.value);
+            else if (g.kind == GKind::Const)
+                f.regs[*slot] = g.value;
+        }
+    }
+    globals_.rebound.clear();
+}
+
+Value Machine::special(int which, const Ins &ins, std::span<Value> args)
+{
+    const QString &name = top().code->names[ext(ins)];
+    if (args.size() != 1 || args[0].isMissing())
+        raiseNamed(err::WrongArgCount, name);
+    const Value &a = args[0].deref();
+    if (which < 3) {
+        // Only text is code: Eval(5) is a type mismatch, not the text "5".
+        const Value code = a.type() == Type::Object ? a.defaultValue() : a;
+        if (code.type() != Type::String)
+            raise(err::TypeMismatch);
+        Value r = executeText(code.rawString(), which == 2, which == 0);
+        return which == 0 ? r : Value();
+    }
+    const int i = globals_.find(a.toString().toLower());
+    if (i < 0 || globals_.table[static_cast<size_t>(i)].kind != GKind::Proc)
+        raise(err::IllegalCall);
+    Proc *p = globals_.table[static_cast<size_t>(i)].proc;
+    return Value(Ptr<Object>(new ProcRef(p, this, p->unit->shared_from_this())));
+}
+
+// A text run in a procedure's scope sees that call's locals and dynamic locals as its own.
+void Machine::aliasScope(Activation &inner, Activation &outer)
+{
+    const Proc *p = inner.code->proc;
+    for (int i = 0; i < p->outerLocals; ++i)
+        inner.regs[i] = Value::ref(&outer.regs[i].deref());
+    inner.dyn = outer.dyn;
+    for (const auto &[slot, k] : p->dynSlots)
+        inner.regs[slot] = Value::ref(&outer.dyn->values[static_cast<size_t>(k)]);
+}
+
+// The names a text run in a procedure's scope declared, or made by assigning to them, that the
+// procedure did not have yet: they stay for the rest of the call.
+void Machine::declareInScope(Proc &main, DynLocals &dyn)
+{
+    for (auto it = main.locals.cbegin(); it != main.locals.cend(); ++it) {
+        if (*it < main.outerLocals || dyn.index.contains(it.key()))
+            continue;
+        const int k = static_cast<int>(dyn.values.size());
+        dyn.values.emplace_back();
+        dyn.index.insert(it.key(), k);
+        main.dynSlots.emplace_back(*it, k);
+        for (const DimDecl &d : main.dims)
+            if (d.name == it.key() && d.isArray)
+                dyn.values.back() = newArray(d.bounds);
+    }
+}
+
+Value Machine::newArray(const std::vector<int32_t> &bounds)
+{
+    Ptr<ArrayData> a(new ArrayData);
+    if (bounds.empty())
+        return Value::array(a);
+    int64_t total = 1;
+    for (int32_t ub : bounds) {
+        if (ub < 0)
+            raise(err::SubscriptOutOfRange);
+        const int64_t count = int64_t(ub) + 1; // 2147483647 + 1 leaves int32_t
+        total *= count;
+        if (total > kMaxArrayElements)
+            raise(err::OutOfMemory);
+        a->bounds.push_back({0, static_cast<int32_t>(count)});
+    }
+    a->elems.resize(static_cast<size_t>(total));
+    a->fixed = true;
+    return Value::array(a);
+}
+
+Value Machine::executeText(const QString &text, bool global, bool expression)
+{
+    Activation &f = top();
+    CompileScope scope;
+    Proc *fp = f.code->proc;
+    const bool inProc = fp && (fp->kind != ProcKind::Main || f.dyn);
+    if (!global && inProc) {
+        if (!f.dyn) {
+            f.ownDyn = std::make_unique<DynLocals>();
+            f.dyn = f.ownDyn.get();
+        }
+        scope.outer = fp;
+        scope.dyn = f.dyn;
+    }
+    std::shared_ptr<Unit> u = pipeline_->compile(text, scope, expression);
+    rebindRunning();
+    if (expression)
+        return evalMain(u, scope.outer ? &f : nullptr);
+    if (scope.outer)
+        declareInScope(*u->main, *f.dyn);
+    retain(u);
+    runMain(u, scope.outer ? &f : nullptr);
+    return Value();
+}
+
+} // namespace vbs

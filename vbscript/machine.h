@@ -1,0 +1,379 @@
+// The virtual machine: runs compiled code (bytecode.h) in one global module.
+//
+// Script calls do not recurse on the native stack: a call pushes a frame and the dispatch
+// loop goes on in it. Native code calling back into script (Class_Terminate, default members,
+// GetRef, Execute) runs a nested loop, bounded by the native stack. Frames' registers live in
+// chunks that never move, so a by-reference argument may point into its caller's frame; their
+// total size is bounded by a memory budget ("Out of stack space").
+//
+// Errors: a run-time error is raised once where it is made (a C++ exception from library code,
+// or handed straight to the handler by the machine's own instructions) and handled once, by
+// the innermost frame under On Error Resume Next, after the frames above it are dropped.
+#pragma once
+
+#include "ast.h"
+#include "compiler.h"
+#include "engine.h"
+#include "lifetime.h"
+#include "objects/errobject.h"
+#include "runtime.h"
+#include "scriptclass.h"
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <span>
+#include <vector>
+
+namespace vbs {
+
+class ScriptObject;
+
+// Frames' registers and records together: deep recursion ends here with "Out of stack space",
+// past 100 000 levels of an ordinary procedure.
+constexpr size_t kStackBudget = size_t(64) << 20;
+
+// How the machine gets text compiled (Execute, ExecuteGlobal, Eval): the engine's pipeline.
+class Pipeline
+{
+public:
+    virtual ~Pipeline() = default;
+    virtual std::shared_ptr<Unit> compile(const QString &text, const CompileScope &scope,
+                                          bool expression)
+        = 0;
+    // Names bound anew (bindLateLocals): the code of the texts kept is made again.
+    virtual void refresh() = 0;
+};
+
+// Registers of all frames: chunks that never move.
+class RegisterStack
+{
+public:
+    struct Mark
+    {
+        uint32_t chunk = 0;
+        uint32_t top = 0;
+    };
+    // n Empty values; mark records where to pop to.
+    VBS_INLINE Value *push(uint32_t n, Mark &mark)
+    {
+        mark.chunk = cur_;
+        mark.top = top_;
+        if (top_ + n <= size_) [[likely]] {
+            Value *p = base_ + top_;
+            top_ += n;
+            bytes_ += n * sizeof(Value) + kRecord;
+            return p;
+        }
+        return grow(n);
+    }
+    // Releases the values of the frame at base and pops to mark. The values go first, while
+    // the space is still taken: releasing one may run script code that pushes frames above.
+    VBS_INLINE void pop(Value *base, uint32_t n, const Mark &mark) noexcept
+    {
+        for (uint32_t i = 0; i < n; ++i)
+            base[i].clear();
+        if (mark.chunk != cur_)
+            enter(mark.chunk);
+        top_ = mark.top;
+        bytes_ -= n * sizeof(Value) + kRecord;
+    }
+    size_t bytes() const { return bytes_; }
+
+private:
+    Value *grow(uint32_t n);
+    // Frame records count against the budget as 64 bytes of registers each.
+    static constexpr size_t kRecord = 64;
+    void enter(uint32_t chunk) noexcept;
+
+    struct Chunk
+    {
+        std::unique_ptr<Value[]> v;
+        uint32_t size = 0;
+    };
+    std::vector<Chunk> chunks_;
+    Value *base_ = nullptr; // chunks_[cur_]
+    uint32_t size_ = 0;
+    uint32_t cur_ = 0;
+    uint32_t top_ = 0;
+    size_t bytes_ = 0;
+};
+
+struct Activation
+{
+    const Code *code = nullptr;
+    const Ins *pc = nullptr; // the instruction running (the call, while a callee runs)
+    Value *regs = nullptr;
+    ScriptObject *me = nullptr;
+    Ptr<Object> keepMe; // the object stays alive while its method runs
+    RegisterStack::Mark mark;
+    uint32_t pinBase = 0; // pinned arrays of this frame's arguments start here
+    uint32_t pinFloor = 0; // pins above this belong to calls the frame is making
+    uint16_t ret = kNoReg; // the caller's register for the result
+    bool resumeNext = false;
+    bool boundary = false; // a nested run ends when this frame returns
+    // The procedure call's dynamic locals (Execute's Dims): made by its first Execute, owned
+    // by its frame and shared with the frames of the texts it runs.
+    DynLocals *dyn = nullptr;
+    std::unique_ptr<DynLocals> ownDyn;
+    // A procedure's frame is on its list of running frames (see Proc::running).
+    Proc *proc = nullptr;
+    Proc::Running running {nullptr, nullptr};
+};
+
+// The frames: records in chunks that are kept, so that pushing and popping allocate nothing
+// and a record never moves while it lives.
+class FrameStack
+{
+public:
+    FrameStack() = default;
+    FrameStack(const FrameStack &) = delete;
+    FrameStack &operator=(const FrameStack &) = delete;
+    // A record with every field at its default.
+    VBS_INLINE Activation &push()
+    {
+        if (size_ == capacity_) [[unlikely]]
+            grow();
+        Activation *f = &chunks_[size_ >> kShift][size_ & kMask];
+        ++size_;
+        top_ = f;
+        return *f;
+    }
+    VBS_INLINE void pop() noexcept
+    {
+        top_->keepMe = nullptr;
+        *top_ = Activation();
+        --size_;
+        top_ = size_ ? &chunks_[(size_ - 1) >> kShift][(size_ - 1) & kMask] : nullptr;
+    }
+    Activation &back() { return *top_; }
+    const Activation &back() const { return *top_; }
+    size_t size() const { return size_; }
+    Activation &operator[](size_t i) { return chunks_[i >> kShift][i & kMask]; }
+
+private:
+    static constexpr size_t kShift = 8;
+    static constexpr size_t kMask = (size_t(1) << kShift) - 1;
+    void grow()
+    {
+        chunks_.push_back(std::make_unique<Activation[]>(size_t(1) << kShift));
+        capacity_ += size_t(1) << kShift;
+    }
+    std::vector<std::unique_ptr<Activation[]>> chunks_;
+    size_t size_ = 0;
+    size_t capacity_ = 0;
+    Activation *top_ = nullptr;
+};
+
+class Machine final : public Runtime
+{
+public:
+    Machine();
+    ~Machine() override;
+    Machine(const Machine &) = delete;
+    Machine &operator=(const Machine &) = delete;
+
+    Host &host() override { return *host_; }
+    Ptr<Object> createObject(const QString &progId) override;
+    Value callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume = false) override;
+    Value invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Value> args,
+                       bool allowPrivate) override;
+    void unlink(ScriptObject *o) noexcept override;
+
+    void setHost(Host *host)
+    {
+        host_ = host ? host : &defaultHost_;
+        hostLink_->host = host_;
+    }
+    void setTimeout(int ms) { timeoutMs_ = ms; }
+    int timeout() const { return timeoutMs_; }
+    void setStepLimit(uint64_t steps) { stepLimit_ = steps; }
+    void setPipeline(Pipeline *p) { pipeline_ = p; }
+    void addObject(const QString &name, Ptr<Object> object);
+
+    Globals &globals() { return globals_; }
+    // Texts that define procedures or classes stay for the engine's life.
+    void retain(const std::shared_ptr<Unit> &u);
+    const std::vector<std::shared_ptr<Unit>> &units() const { return units_; }
+
+    // An engine operation: starts the time-out clock when it is the outermost.
+    class Operation
+    {
+    public:
+        explicit Operation(Machine &m);
+        ~Operation();
+
+    private:
+        Machine &m_;
+    };
+
+    // The top-level statements of a text; caller: the frame whose scope Execute shares.
+    void runMain(const std::shared_ptr<Unit> &u, Activation *caller = nullptr);
+    // The value of an Eval text.
+    Value evalMain(const std::shared_ptr<Unit> &u, Activation *caller = nullptr);
+    // A Sub or Function by name, its arguments by value.
+    Value run(const QString &name, std::span<const Value> args);
+
+private:
+    friend class Vm;
+
+    // ---- frames and calls (vm_calls.cpp) ----
+    // Pushes a frame for p with its arguments (moved from args when consume); the caller's
+    // frame (if any) has its pc saved. Throws 28 past the budget.
+    VBS_INLINE Activation &pushFrame(Proc *p, ScriptObject *me, std::span<Value> args, bool consume,
+                                     uint16_t ret)
+    {
+        const size_t n = args.size();
+        if (n != p->params.size() || stack_.bytes() > kStackBudget) [[unlikely]]
+            frameRefused(p, n);
+        const Code *code = p->code;
+        RegisterStack::Mark mark;
+        Value *regs = stack_.push(code->nregs, mark);
+        // The new frame's registers are Empty: arguments are built in place.
+        for (size_t i = 0; i < n; ++i) {
+            Value &a = args[i];
+            if (!a.isRef())
+                new (&regs[i]) Value(consume ? std::move(a) : Value(a));
+            else if (!p->hasByVal || !p->params[i].byVal)
+                new (&regs[i]) Value(a);
+            else
+                new (&regs[i]) Value(a.deref());
+        }
+        if (p->hasArrays) [[unlikely]]
+            frameArrays(p, regs, mark);
+        const uint32_t owned = pinsFor(args.data(), n);
+        Activation &f = frames_.push();
+        f.code = code;
+        f.pc = code->ins.data();
+        f.regs = regs;
+        f.mark = mark;
+        f.ret = ret;
+        if (me) {
+            f.me = me;
+            f.keepMe = Ptr<Object>(me);
+        }
+        f.pinFloor = static_cast<uint32_t>(pins_.size());
+        f.pinBase = f.pinFloor - owned;
+        f.proc = p;
+        f.running = {regs, p->running};
+        p->running = &f.running;
+        return f;
+    }
+    [[noreturn]] void frameRefused(Proc *p, size_t nargs);
+    void frameArrays(Proc *p, Value *regs, const RegisterStack::Mark &mark);
+    VBS_INLINE void popFrame() noexcept
+    {
+        Activation &f = frames_.back();
+        if (Proc *p = f.proc) {
+            p->running = f.running.next;
+            if (!p->running && p->lateBindPending) [[unlikely]]
+                bindWaiting(p);
+        }
+        unpin(f.pinBase);
+        stack_.pop(f.regs, f.code->nregs, f.mark);
+        frames_.pop();
+    }
+    void bindWaiting(Proc *p) noexcept;
+    void setUpArrays(Proc *p, Value *regs, bool module);
+    // Dim a(2, 3): a fixed array of those upper bounds; Dim a(): an empty dynamic one.
+    static Value newArray(const std::vector<int32_t> &bounds);
+    Value runNested(); // runs the top frame (a boundary) to its return
+    Value execute(); // the dispatch loop (vm_loop.cpp)
+    void checkNative();
+    void unpin(uint32_t to) noexcept
+    {
+        if (pins_.size() > to)
+            unpinSlow(to);
+    }
+    void unpinSlow(uint32_t to) noexcept;
+    uint32_t pinsFor(const Value *args, size_t n) const
+    {
+        return pins_.empty() ? 0 : pinsCovering(args, n);
+    }
+    uint32_t pinsCovering(const Value *args, size_t n) const;
+    // Where the pins of these arguments start: unpin() to it when a native call is done.
+    uint32_t pinMark(const Value *args, size_t n) const
+    {
+        return static_cast<uint32_t>(pins_.size()) - pinsFor(args, n);
+    }
+    Value special(int which, const Ins &ins, std::span<Value> args);
+    Value executeText(const QString &text, bool global, bool expression);
+    void aliasScope(Activation &inner, Activation &outer);
+    void declareInScope(Proc &main, DynLocals &dyn);
+    void rebindRunning();
+
+    // ---- errors (vm_errors.cpp) ----
+    // Hands e to the innermost frame that handles it: true when one does (its pc is set to
+    // resume), false when e leaves this run (its frames are gone).
+    bool handle(ScriptError &e);
+    ScriptError errRaise(std::span<Value> args);
+
+    // ---- objects and members (vm_members.cpp) ----
+    // a.name(args) with kind; pushes a frame (and returns true) for a script member it can
+    // run in this loop, else puts the result in out.
+    bool callMember(Object *o, MemberSite &site, CallKind kind, std::span<Value> args, Value &out,
+                    uint16_t ret);
+    void setMember(Object *o, MemberSite &site, bool isSet, std::span<Value> args);
+    Value applyArgs(const Value &target, std::span<Value> args, CallKind kind, const QString *name);
+    Value newObject(const MemberSite &site);
+    int memberIdOf(Object *o, MemberSite &site);
+    bool insideClassOf(const ScriptObject *so) const;
+
+    // ---- variables and arrays (vm_arrays.cpp) ----
+    Value *varSlot(uint8_t x, uint32_t index, bool write);
+    void let(uint8_t x, uint32_t index, Value v, const QString &name);
+    const QString &spelling(const Ins *pc) const;
+    Value index(uint8_t x, uint32_t var, std::span<Value> args, CallKind kind, const QString &name);
+    void setIndex(uint8_t x, uint32_t var, std::span<Value> args, Value v, const QString &name);
+    Value globalValue(Global &g, bool explicitCheck, const QString &name);
+    void setPath(const Ins &ins, Value *r);
+    void assignIndexed(Value &target, std::span<Value> subs, Value v, bool isSet);
+    void refElem(const Ins &ins, Value *r, Value &out);
+    void reDim(const Ins &ins, Value *r);
+    void erase(const Ins &ins);
+    void append(const Ins &ins, Value *r);
+    void forPrep(const Ins &ins, Value *r, bool &done);
+    bool forStep(const Ins &ins, Value *r);
+    void eachPrep(Value &v, bool &empty);
+    bool eachNext(const Ins &ins, Value *r);
+    int64_t elementIndex(const ArrayData &a, std::span<Value> args);
+    // Object subscripts to numbers (runs their default members); true when there were any.
+    static bool toNumbers(std::span<Value> subs);
+
+    void tick()
+    {
+        if (++steps_ >= nextCheck_)
+            checkpoint();
+    }
+    void checkpoint();
+    Activation &top() { return frames_.back(); }
+    Global &global(uint32_t gi) { return globals_.table[gi]; }
+
+    Host defaultHost_;
+    Host *host_ = &defaultHost_;
+    Pipeline *pipeline_ = nullptr;
+    Globals globals_;
+    std::vector<std::shared_ptr<Unit>> units_;
+    Ptr<ErrObject> err_;
+    Ptr<HostLink> hostLink_; // for the objects scripts create
+    Lifetime lifetime_;
+    RegisterStack stack_;
+    FrameStack frames_;
+    // Arrays an element of which is passed by reference: locked against ReDim and Erase, and
+    // not counted as shared, while the reference lives.
+    struct Pin
+    {
+        Ptr<ArrayData> array;
+        const Value *arg; // the argument register holding the reference
+    };
+    std::vector<Pin> pins_;
+    int timeoutMs_ = 10000;
+    uint64_t stepLimit_ = 0;
+    uint64_t steps_ = 0;
+    uint64_t nextCheck_ = 0;
+    std::chrono::steady_clock::time_point nextAsk_;
+    int operations_ = 0;
+    int nested_ = 0; // nested dispatch loops on the native stack
+};
+
+} // namespace vbs

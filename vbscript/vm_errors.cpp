@@ -1,0 +1,45 @@
+// Handling a run-time error: the innermost frame under On Error Resume Next takes it and goes
+// on after the statement that failed; the frames above it are dropped on the way. Nothing is
+// thrown between frames of one run.
+#include "machine.h"
+
+#include <algorithm>
+
+namespace vbs {
+
+bool Machine::handle(ScriptError &e)
+{
+    for (;;) {
+        Activation &f = frames_.back();
+        const uint32_t at = static_cast<uint32_t>(f.pc - f.code->ins.data());
+        const PcRange *r = f.code->rangeAt(at);
+        if (r && e.line == 0) {
+            e.line = r->line;
+            e.column = r->col;
+            e.lineText = f.code->unit->lineText(r->line);
+        }
+        if (r && f.resumeNext && e.kind != ScriptError::Kind::Stopped) {
+            err_->set(e);
+            // Arguments pinned for a call the statement did not make are let go.
+            unpin(f.pinFloor);
+            f.pc = f.code->ins.data() + r->resume;
+            return true;
+        }
+        const bool boundary = f.boundary;
+        popFrame();
+        if (boundary)
+            return false;
+    }
+}
+
+const PcRange *Code::rangeAt(uint32_t pc) const noexcept
+{
+    auto it = std::upper_bound(ranges.begin(), ranges.end(), pc,
+                               [](uint32_t p, const PcRange &r) { return p < r.start; });
+    if (it == ranges.begin())
+        return nullptr;
+    --it;
+    return pc < it->end ? &*it : nullptr;
+}
+
+} // namespace vbs
