@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -212,8 +213,25 @@ int main(int argc, char **argv)
     std::vector<std::thread> threads;
     for (int w = 0; w < nJobs; ++w)
         threads.emplace_back(worker, w);
+    // A long run reports as it goes: it may be stopped before its end.
+    std::atomic<bool> finished {false};
+    std::thread progress([&] {
+        qint64 next = 600000;
+        while (!finished) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (clock.elapsed() >= next) {
+                next += 600000;
+                printf("vbs_difffuzz: %llu programs in %.0f s, %d found\n",
+                       static_cast<unsigned long long>(done.load()), clock.elapsed() / 1000.0,
+                       found.load());
+                fflush(stdout);
+            }
+        }
+    });
     for (std::thread &t : threads)
         t.join();
+    finished = true;
+    progress.join();
     printf("vbs_difffuzz: %llu programs in %.0f s from seed %llu, %d found, %d not repeated\n",
            static_cast<unsigned long long>(done.load()), clock.elapsed() / 1000.0,
            static_cast<unsigned long long>(first), found.load(), unconfirmed.load());
