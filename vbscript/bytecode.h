@@ -75,6 +75,13 @@ constexpr uint8_t kLate
     = 64; // Index: the register is an implicit local a module name may take over
 constexpr uint8_t kHardA = 1; // comparisons: the left side is a literal or constant
 constexpr uint8_t kHardB = 2;
+// Operators and comparisons: an operand is a module variable, code.globals[field] (module
+// code gets the fast paths of registers); kGD: the result goes to one.
+constexpr uint8_t kGB = 16; // operand b (jumps: the right side)
+constexpr uint8_t kGC = 32; // operand c
+constexpr uint8_t kGA = 64; // jumps: the left side, in a
+constexpr uint8_t kGD = 128; // operators: the result, to module variable a
+constexpr uint8_t kGlobals = kGB | kGC | kGA | kGD;
 } // namespace insx
 
 // The statement an instruction belongs to, for error positions and On Error Resume Next.

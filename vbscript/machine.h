@@ -174,6 +174,8 @@ public:
     Machine &operator=(const Machine &) = delete;
 
     Host &host() override { return *host_; }
+    // A module name read as an operand when it is no variable (see vm_loop.cpp).
+    const Value &moduleOperandSlow(Global &g, int slot);
     Ptr<Object> createObject(const QString &progId) override;
     Value callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume = false) override;
     Value invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Value> args,
@@ -354,6 +356,7 @@ private:
     Pipeline *pipeline_ = nullptr;
     Globals globals_;
     std::vector<std::shared_ptr<Unit>> units_;
+    Value operandScratch_[2]; // moduleOperandSlow(): a procedure's value, or Empty
     Ptr<ErrObject> err_;
     Ptr<HostLink> hostLink_; // for the objects scripts create
     Lifetime lifetime_;

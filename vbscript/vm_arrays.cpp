@@ -157,6 +157,15 @@ Value *Machine::varSlot(uint8_t x, uint32_t index, bool write)
     }
 }
 
+const Value &Machine::moduleOperandSlow(Global &g, int slot)
+{
+    Value &scratch = operandScratch_[slot];
+    if (g.kind == GKind::Const || g.kind == GKind::Object)
+        return g.value;
+    scratch = globalValue(g, false, QString());
+    return scratch;
+}
+
 Value Machine::globalValue(Global &g, bool explicitCheck, const QString &name)
 {
     switch (g.kind) {
