@@ -109,6 +109,11 @@ public:
     {
         c_.proc = p;
         c_.unit = &u;
+        c_.nparams = static_cast<uint16_t>(p->params.size());
+        c_.resultSlot = p->resultSlot;
+        c_.byValParams = p->hasByVal;
+        c_.arrays = p->hasArrays;
+        c_.procedure = p->kind != ProcKind::Main;
         next_ = p->numLocals;
         max_ = next_;
         refSlots_.assign(static_cast<size_t>(p->numLocals), false);
@@ -717,7 +722,18 @@ private:
             }
             const bool objects = (!(hard & kGA) && isTemp(ra) && counted_[static_cast<size_t>(ra)])
                 || (rb >= 0 && !(hard & kGB) && isTemp(rb) && counted_[static_cast<size_t>(rb)]);
-            if (!objects) {
+            if (objects) {
+                // Temporaries that may hold objects are emptied by the jump after the test.
+                if (!(hard & kGA) && isTemp(ra) && counted_[static_cast<size_t>(ra)]) {
+                    hard |= kKillA;
+                    counted_[static_cast<size_t>(ra)] = false;
+                }
+                if (rb >= 0 && !(hard & kGB) && isTemp(rb) && counted_[static_cast<size_t>(rb)]) {
+                    hard |= kKillB;
+                    counted_[static_cast<size_t>(rb)] = false;
+                }
+            }
+            {
                 static constexpr Opc reg[]
                     = {Opc::JNe, Opc::JEq, Opc::JGe, Opc::JLe, Opc::JGt, Opc::JLt};
                 static constexpr Opc kon[]
@@ -1520,6 +1536,14 @@ private:
                 Var v;
                 variable(callee, v);
                 const int d = result();
+                // a(i) with i a local: the index read from its own register.
+                if (n == 1 && e->args[0]->kind == EK::Ident && e->args[0]->res == Res::Local) {
+                    named(out2(Opc::Index, static_cast<uint8_t>(v.x() | sx | kBorrowed),
+                               static_cast<uint16_t>(d), static_cast<uint16_t>(e->args[0]->slot), 1,
+                               v.index),
+                          callee->spelling);
+                    return done(mark, d, want, statement);
+                }
                 const int base = next_;
                 for (int i = 0; i < n; ++i)
                     temp();

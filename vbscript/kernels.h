@@ -206,7 +206,7 @@ VBS_INLINE void neg(Value &dst, const Value &a)
 VBS_INLINE void notOp(Value &dst, const Value &a)
 {
     if (a.type() == Type::Boolean) {
-        put(dst, Value(!a.rawBool()));
+        putBool(dst, !a.rawBool());
         return;
     }
     put(dst, general<ops::notOp>(a));
@@ -217,8 +217,8 @@ VBS_INLINE void logical(Value &dst, Op op, const Value &a, const Value &b)
     if (a.type() == Type::Boolean && b.type() == Type::Boolean) {
         const bool x = a.rawBool(), y = b.rawBool();
         switch (op) {
-        case Op::And: put(dst, Value(x && y)); return;
-        case Op::Or: put(dst, Value(x || y)); return;
+        case Op::And: putBool(dst, x && y); return;
+        case Op::Or: putBool(dst, x || y); return;
         default: break;
         }
     } else if (isInt(a.type()) && isInt(b.type()) && (op == Op::And || op == Op::Or)) {
@@ -255,12 +255,12 @@ VBS_INLINE void compare(Value &dst, ops::Cmp c, const Value &a, const Value &b, 
     const Type ta = a.type(), tb = b.type();
     if (isInt(ta) && isInt(tb)) {
         const int64_t x = intOf(a), y = intOf(b);
-        put(dst, Value(holds(c, x < y ? -1 : x > y ? 1 : 0)));
+        putBool(dst, holds(c, x < y ? -1 : x > y ? 1 : 0));
         return;
     }
     if (ta == Type::Double && tb == Type::Double) {
         const double x = a.rawDouble(), y = b.rawDouble();
-        put(dst, Value(holds(c, x < y ? -1 : x > y ? 1 : 0)));
+        putBool(dst, holds(c, x < y ? -1 : x > y ? 1 : 0));
         return;
     }
     put(dst, generalCompare(c, a, hardA, b, hardB));

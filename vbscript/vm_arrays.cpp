@@ -382,6 +382,7 @@ void Machine::refElem(const Ins &ins, Value *r, Value &out)
     ++arr.locks;
     ++arr.pins;
     pins_.push_back(Pin {Ptr<ArrayData>(&arr), &r[ins.a]});
+    ++npins_;
     out = Value::ref(&arr.elems[i]);
     for (Value &v : subs)
         v.clear();

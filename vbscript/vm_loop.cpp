@@ -376,9 +376,23 @@ Value Machine::execute()
             NEXT(2);
         }
 #define JCMP(name, cmp, operandB)                                                                  \
-    op_##name : if (!kernel::test(                                                                 \
-                        cmp, (pc->x & kGA) ? moduleOperand(*this, code, pc->a, 0) : RA.deref(),    \
-                        operandB, pc->x & kHardA, pc->x & kHardB)) JUMP(EXT());                    \
+    op_##name : if (!(pc->x & (kGA | kGB | kKillA | kKillB))) [[likely]]                           \
+    {                                                                                              \
+        if (!kernel::test(cmp, RA.deref(), operandB, pc->x & kHardA, pc->x & kHardB))              \
+            JUMP(EXT());                                                                           \
+        NEXT(2);                                                                                   \
+    }                                                                                              \
+    {                                                                                              \
+        const bool t_                                                                              \
+            = kernel::test(cmp, (pc->x & kGA) ? moduleOperand(*this, code, pc->a, 0) : RA.deref(), \
+                           operandB, pc->x & kHardA, pc->x & kHardB);                              \
+        if (pc->x & kKillA)                                                                        \
+            RA.clear();                                                                            \
+        if (pc->x & kKillB)                                                                        \
+            R[pc->b].clear();                                                                      \
+        if (!t_)                                                                                   \
+            JUMP(EXT());                                                                           \
+    }                                                                                              \
     NEXT(2);
             JCMP(JNe, ops::Cmp::Eq, GB)
             JCMP(JEq, ops::Cmp::Ne, GB)
@@ -587,7 +601,8 @@ Value Machine::execute()
                         if (k >= 0 && k < a->bounds[0].count) {
                             if (!statement)
                                 kernel::put(RA, Value(a->elems[static_cast<size_t>(k)]));
-                            args[0].clear();
+                            if (!(pc->x & kBorrowed))
+                                args[0].clear();
                             unpin(pinned);
                             NEXT(2);
                         }
@@ -595,20 +610,34 @@ Value Machine::execute()
                 }
             }
             SAVE();
-            if ((pc->x & kVarKind) == kVarGlobal) {
-                Global &g = *code->globals[EXT()];
-                if (g.kind == GKind::Proc) {
-                    pushFrame(g.proc, nullptr, args, true, statement ? kNoReg : pc->a);
-                    ENTER();
-                }
-            }
             {
-                Value out = index(pc->x, EXT(), args, statement ? CallKind::Call : CallKind::Get,
-                                  spelling(pc));
-                for (Value &a : args)
-                    a.clear();
-                if (!statement)
-                    kernel::put(RA, std::move(out));
+                bool pushed = false;
+                {
+                    // A borrowed argument goes as a reference to its variable: a default
+                    // member or a procedure may assign to it; converting it changes nothing.
+                    Value ref;
+                    std::span<Value> given = args;
+                    if (pc->x & kBorrowed) {
+                        ref = Value::ref(&args[0].deref());
+                        given = std::span<Value>(&ref, 1);
+                    }
+                    Global *g = (pc->x & kVarKind) == kVarGlobal ? code->globals[EXT()] : nullptr;
+                    if (g && g->kind == GKind::Proc) {
+                        pushFrame(g->proc, nullptr, given, true, statement ? kNoReg : pc->a);
+                        pushed = true;
+                    } else {
+                        Value out = index(pc->x, EXT(), given,
+                                          statement ? CallKind::Call : CallKind::Get, spelling(pc));
+                        unpin(pinned);
+                        if (!(pc->x & kBorrowed))
+                            for (Value &a : args)
+                                a.clear();
+                        if (!statement)
+                            kernel::put(RA, std::move(out));
+                    }
+                }
+                if (pushed)
+                    ENTER();
             }
             NEXT(2);
         }
@@ -731,18 +760,16 @@ Value Machine::execute()
             SAVE();
             kernel::put(RA, newObject(code->members[EXT()]));
             NEXT(2);
-        op_Ret : {
-            const Proc *p = code->proc;
+        op_Ret:
             // A procedure that handled its own errors leaves Err clear; an error that escapes
             // it does not come here, and reaches the caller's Err instead.
-            if (frames_.back().resumeNext && p->kind != ProcKind::Main)
+            if (frames_.back().resumeNext && code->procedure)
                 err_->clear();
-            if (p->resultSlot >= 0)
-                result = std::move(R[p->resultSlot].deref());
+            if (code->resultSlot >= 0)
+                result = std::move(R[code->resultSlot].deref());
             else
                 result.clear();
             goto leave;
-        }
         op_RetV : {
             Value &v = RA;
             result = v.isRef() ? Value(v.deref()) : std::move(v);
