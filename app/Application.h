@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+class QTranslator;
+
 class Application : public QApplication
 {
     Q_OBJECT
@@ -11,4 +13,8 @@ public:
     Application(int &argc, char **argv);
 
     bool notify(QObject *receiver, QEvent *event) override;
+
+    // Qt's own texts (dialog buttons, the chooser) in the user's language, where Qt has them.
+    // Returns the translator installed, or nullptr.
+    static QTranslator *loadQtTranslations();
 };

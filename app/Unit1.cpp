@@ -1,17 +1,23 @@
 #include "Unit1.h"
 
+#include "CloseRequestFilter.h"
 #include "Dispatch.h"
 #include "Queries.h"
 #include "TOpenDialog.h"
 #include "WindowPlacement.h"
 #include "ui_Unit1.h"
 
+#include <QCloseEvent>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QWindow>
+
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -66,11 +72,54 @@ TForm1::TForm1(QWidget *parent)
 
     setFont(formFont());
     Memo1->setFont(memoFont());
+    // Tab stops every 8 character cells, as in a terminal or the original's edit box.
+    Memo1->setTabStopDistance(8 * QFontMetricsF(Memo1->font()).horizontalAdvance(u' '));
     setWindowIcon(formIcon());
     Memo1->setFocus();
 
-    dispatch(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    dispatch(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
+    connectQuery(Button1, &TForm1::Button1Click);
+    connectQuery(Button2, &TForm1::Button2Click);
+    closeRequests_ = std::make_unique<CloseRequestFilter>(this);
+}
+
+void TForm1::connectQuery(QPushButton *button, void (TForm1::*handler)(QObject *))
+{
+    // Enter presses a focused button, as Space does.
+    button->installEventFilter(this);
+    // Slots run in the order connected: the count brackets the handler and its failure box.
+    connect(button, &QPushButton::clicked, this, [this] { ++queriesRunning_; });
+    dispatch(button, &QPushButton::clicked, this, handler);
+    connect(button, &QPushButton::clicked, this, [this] {
+        if (--queriesRunning_ == 0 && std::exchange(closeDeferred_, false))
+            close();
+    });
+}
+
+bool TForm1::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress && (watched == Button1 || watched == Button2)) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const Qt::KeyboardModifiers modifiers = key->modifiers() & ~Qt::KeypadModifier;
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter)
+            && modifiers == Qt::NoModifier) {
+            if (!key->isAutoRepeat())
+                static_cast<QPushButton *>(watched)->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (queryRunning()) {
+        // The script (or its chooser or box) still holds the thread; closing now would pull
+        // the window away under it.
+        deferClose();
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
 }
 
 TForm1::~TForm1() = default;

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class CloseRequestFilter;
 class QFrame;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,12 +35,25 @@ public:
     virtual void Button1Click(QObject *Sender);
     virtual void Button2Click(QObject *Sender);
 
+    // True from a button's click until its query has ended, its failure shown.
+    bool queryRunning() const { return queriesRunning_ > 0; }
+
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    friend class CloseRequestFilter;
+    void connectQuery(QPushButton *button, void (TForm1::*handler)(QObject *));
+    // A close asked for while a query runs waits for the query's end; then the window closes.
+    void deferClose() { closeDeferred_ = true; }
+
     std::unique_ptr<Ui::TForm1> ui_;
+    std::unique_ptr<CloseRequestFilter> closeRequests_;
+    int queriesRunning_ = 0;
+    bool closeDeferred_ = false;
     bool placed_ = false;
     // Frame margins at the first placement, and since when, to re-centre once when the window
     // manager's frame turns up just after the first show.

@@ -1,8 +1,8 @@
 #include "Queries.h"
 
+#include "GeneratedHeader.h"
 #include "QueryFrame.h"
 #include "ResultText.h"
-#include "ScriptQuotedStr.h"
 
 #include "scripthost/IScriptControl.h"
 
@@ -33,10 +33,7 @@ void runGeneratedStatementQuery(QPlainTextEdit *memo, TOpenDialog *openDialog, Q
         IScriptControl &host = query.host();
         TLineList &lines = query.createLineList();
         query.loadScript(lines);
-        lines.insert(0, u"APath  = "_s + ScriptQuotedStr(query.chosen().folder));
-        lines.insert(1, u"AName  = "_s + ScriptQuotedStr(query.chosen().name));
-        lines.insert(2, u"RetStr = FileType(APath, AName)"_s);
-        lines.insert(3, QString());
+        insertGeneratedHeader(lines, query.chosen());
         const QString code = lines.text();
         host.ExecuteStatement(code);
         query.showText(code);

@@ -1,10 +1,10 @@
 #include "QueryFrame.h"
 
+#include "ScriptFile.h"
 #include "TOpenDialog.h"
 
 #include "scripthost/TScriptControl.h"
 
-#include <QCoreApplication>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -23,16 +23,6 @@ UpdateBracket::~UpdateBracket()
 {
     if (widget_)
         widget_->setUpdatesEnabled(wasEnabled_);
-}
-
-QString scriptFilePath()
-{
-    return splitFileName(QCoreApplication::applicationFilePath()).folder + u"FilePropeties.txt"_s;
-}
-
-QString executableFolder()
-{
-    return folderWithoutDelimiter(splitFileName(QCoreApplication::applicationFilePath()).folder);
 }
 
 QueryContext::QueryContext(const QueryForm &form)
@@ -82,6 +72,10 @@ void QueryContext::appendLine(const QString &line) const
     if (!document->lastBlock().text().isEmpty())
         cursor.insertText(u"\n"_s);
     cursor.insertText(line + u'\n');
+    // As the original's edit box leaves it after appending: the cursor at the end, the end in
+    // view, so that the report block is what the user sees.
+    form_.memo->setTextCursor(cursor);
+    form_.memo->ensureCursorVisible();
 }
 
 void QueryContext::appendReportHead() const

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "FileNameParts.h"
+#include "ScriptFile.h"
 #include "TLineList.h"
 
 #include <QPointer>
@@ -75,7 +76,8 @@ public:
     void loadScript(TLineList &lines) const;
     // Replaces the text box's text.
     void showText(const QString &text) const;
-    // Appends one line, ending with a line break, on a line of its own.
+    // Appends one line, ending with a line break, on a line of its own; the cursor is left at
+    // the end, in view.
     void appendLine(const QString &line) const;
     // Report lines 1 to 4: empty line, heading, empty line, the name part.
     void appendReportHead() const;
@@ -97,8 +99,3 @@ private:
 // cancel ends the query changing nothing), creates the host with the language VBScript and
 // then runs the query's own steps.
 void runQuery(const QueryForm &form, const std::function<void(QueryContext &)> &steps);
-
-// "FilePropeties.txt" in the executable's folder.
-QString scriptFilePath();
-// The executable's folder without its final delimiter: the chooser's initial folder.
-QString executableFolder();

@@ -18,13 +18,19 @@ QString oleErrorText(uint32_t status)
     return u"OLE エラー "_s + QString::number(status, 16).rightJustified(8, u'0').toUpper();
 }
 
-QString scriptErrorMessage(const vbs::ScriptError &error)
+QString scriptErrorText(const vbs::ScriptError &error)
 {
     QString text = trimMessage(error.description);
     if (text.isEmpty())
         text = trimMessage(vbs::errorDescription(error.number));
     if (text.isEmpty())
         text = oleErrorText(error.hresult());
+    return text;
+}
+
+QString scriptErrorMessage(const vbs::ScriptError &error)
+{
+    const QString text = scriptErrorText(error);
     if (error.line <= 0)
         return text;
     if (error.kind == vbs::ScriptError::Kind::Compile && error.column > 0)

@@ -16,6 +16,10 @@ QString trimMessage(QString text);
 // "OLE エラー 800A000D": the text for a status that has no description of its own.
 QString oleErrorText(uint32_t status);
 
+// The description of a failed script operation as the user sees it: the trimmed description,
+// else the standard text of the error number, else the OLE error text.
+QString scriptErrorText(const vbs::ScriptError &error);
+
 // The message for a failed script operation: the trimmed description (else the standard text
 // of the error number, else the OLE error text), then where the error is, so that the user can
 // find it in the script: " (行 3, 列 5)" for compile errors, " (行 3)" for runtime errors.

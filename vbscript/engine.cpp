@@ -154,6 +154,15 @@ void Engine::executeStatement(const QString &code)
     addCode(code);
 }
 
+bool Engine::restart()
+{
+    // The bytecode machine does not renew its module in place yet: a new engine is the fresh
+    // one there, which the contract allows.
+    if (d_->machine)
+        return false;
+    return d_->old->restart();
+}
+
 Value Engine::eval(const QString &expression)
 {
     if (!d_->machine)

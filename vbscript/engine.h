@@ -46,6 +46,14 @@ public:
     // Runs a text of many lines in the global module (like addCode: procedures are hoisted and
     // new names assigned become globals that stay in the instance).
     void executeStatement(const QString &code);
+    // Starts the module afresh with the code it has, as a new engine given the same addCode
+    // texts (and objects) would be, without compiling anything again: every module variable is
+    // Empty (every script object released, Class_Terminate run, as when an engine ends), Err
+    // is cleared, Rnd starts its sequence again, and the texts' top-level statements run again
+    // (their failures are thrown). Values the caller still holds lose what their objects held.
+    // False, changing nothing, when text compiled since the last addCode (Execute,
+    // ExecuteGlobal, eval) changed the module's names: only a new engine is fresh then.
+    bool restart();
     // Evaluates an expression in the global module.
     Value eval(const QString &expression);
     // Calls a Sub or Function by name; returns its value (Empty if none). The arguments are

@@ -447,8 +447,14 @@ Interpreter::~Interpreter()
     for (Dictionary *d : dictionaries_)
         d->untrack();
     dictionaries_.clear();
-    // Objects still alive hold each other in cycles (or are held from outside): empty their
-    // fields so the cycles come apart and whatever they hold is released.
+    releaseScriptObjects();
+    hostLink_->host = nullptr;
+}
+
+// Objects still alive hold each other in cycles (or are held from outside): empty their
+// fields so the cycles come apart and whatever they hold is released.
+void Interpreter::releaseScriptObjects()
+{
     while (live_) {
         std::vector<Ptr<ScriptObject>> all;
         for (ScriptObject *o = live_; o; o = o->nextLive)
@@ -472,7 +478,6 @@ Interpreter::~Interpreter()
             live_ = nullptr;
         }
     }
-    hostLink_->host = nullptr;
 }
 
 // Dictionaries still alive hold themselves (or are held from outside): empties them.
@@ -483,16 +488,17 @@ void Interpreter::dropDictionaries()
         d->dropReferences();
 }
 
-// Clears the module's variables (with the host's objects: every global) and empties the
-// dictionaries. A Class_Terminate that runs meanwhile may make new values, and new
-// dictionaries that hold themselves: rounds repeat until one makes no dictionary.
-void Interpreter::releaseValues(bool hostObjects)
+// Clears the module's variables (with the host's objects: every global; with constants:
+// theirs too) and empties the dictionaries. A Class_Terminate that runs meanwhile may make new
+// values, and new dictionaries that hold themselves: rounds repeat until one makes no
+// dictionary.
+void Interpreter::releaseValues(bool hostObjects, bool constants)
 {
     constexpr int kRounds = 16;
     for (int round = 0; round < kRounds; ++round) {
         const uint64_t made = dictionariesMade_;
         for (Global &g : globals_.table)
-            if (hostObjects || g.kind != GKind::Object)
+            if ((hostObjects || g.kind != GKind::Object) && (constants || g.kind != GKind::Const))
                 g.value = Value();
         dropDictionaries();
         if (dictionariesMade_ == made)
@@ -615,10 +621,55 @@ void Interpreter::addCode(const QString &code)
         compileProgram(*unit, globals_, CompileScope {});
         retain(unit);
         rebound();
+        if (operations_ == 1)
+            keepForRestart(unit);
         runUnit(unit, nullptr);
     } catch (const std::bad_alloc &) {
         throw ScriptError::runtime(err::OutOfMemory);
     }
+}
+
+void Interpreter::keepForRestart(const std::shared_ptr<Unit> &unit)
+{
+    programs_.push_back(unit);
+    bindings_.clear();
+    bindings_.reserve(globals_.table.size());
+    for (const Global &g : globals_.table)
+        bindings_.push_back({g.kind, g.proc, g.cls});
+    unitsAtBinding_ = units_.size();
+    rebindsAtBinding_ = globals_.rebinds;
+}
+
+bool Interpreter::restart()
+{
+    // Names bound since the last addCode (by Execute, ExecuteGlobal or eval) may be baked into
+    // nodes of the kept texts; only a new interpreter undoes that.
+    if (programs_.empty() || operations_ != 0 || globals_.table.size() != bindings_.size()
+        || units_.size() != unitsAtBinding_ || globals_.rebinds != rebindsAtBinding_)
+        return false;
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        const Global &g = globals_.table[i];
+        const Binding &b = bindings_[i];
+        // A module variable first assigned at run time is the only change a run makes.
+        const bool assigned = b.kind == GKind::Undeclared && g.kind == GKind::Var;
+        if ((g.kind != b.kind && !assigned) || g.proc != b.proc || g.cls != b.cls)
+            return false;
+    }
+    Operation op(*this);
+    try {
+        // As when an engine ends, but the module's constants and the host's objects stay.
+        releaseValues(false, false);
+        releaseScriptObjects();
+        for (size_t i = 0; i < bindings_.size(); ++i)
+            globals_.table[i].kind = bindings_[i].kind;
+        err_ = Ptr<ErrObject>(new ErrObject);
+        random = RandomState {};
+        for (const auto &unit : programs_)
+            runUnit(unit, nullptr);
+    } catch (const std::bad_alloc &) {
+        throw ScriptError::runtime(err::OutOfMemory);
+    }
+    return true;
 }
 
 Value Interpreter::eval(const QString &expression)

@@ -95,6 +95,7 @@ public:
     void addObject(const QString &name, Ptr<Object> object);
 
     void addCode(const QString &code);
+    bool restart();
     Value eval(const QString &expression);
     Value run(const QString &name, std::span<const Value> args);
 
@@ -135,10 +136,13 @@ private:
     Flow resumeInBody(ScriptError &e, Stmt *s, Frame &f, const Block &body, bool loop);
     bool resumedCondition(Expr *cond, Stmt *s, Frame &f, bool onError);
     Value runUnit(const std::shared_ptr<Unit> &u, Frame *caller);
+    // Breaks the cycles of script objects still alive; those held from outside are cut loose.
+    void releaseScriptObjects();
+    void keepForRestart(const std::shared_ptr<Unit> &unit);
     void retain(const std::shared_ptr<Unit> &u);
     void rebound();
     void dropDictionaries();
-    void releaseValues(bool hostObjects);
+    void releaseValues(bool hostObjects, bool constants = true);
     void bindWaitingLocals(Proc *p) noexcept;
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);
@@ -228,6 +232,18 @@ private:
     Host *host_ = &defaultHost_;
     Globals globals_;
     std::vector<std::shared_ptr<Unit>> units_;
+    // What restart() renews: the addCode texts in order, and the module's names as they stood
+    // once the last of them was compiled.
+    struct Binding
+    {
+        GKind kind;
+        Proc *proc;
+        ClassDef *cls;
+    };
+    std::vector<std::shared_ptr<Unit>> programs_;
+    std::vector<Binding> bindings_;
+    size_t unitsAtBinding_ = 0;
+    uint32_t rebindsAtBinding_ = 0;
     ValueStack stack_;
     Ptr<ErrObject> err_;
     Ptr<HostLink> hostLink_; // for the objects scripts create

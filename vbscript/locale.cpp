@@ -1,11 +1,11 @@
-// The locale table and the per-thread current locale.
+// The per-thread current locale. LCIDs and locale names map through ICU; the table keeps
+// only the date and time patterns the original platform uses, which neither ICU nor Qt has.
 #include "locale.h"
 
 #include <QByteArray>
 #include <QString>
 
-#include <cstdlib>
-#include <memory>
+#include <unicode/uloc.h>
 
 using namespace Qt::StringLiterals;
 
@@ -16,7 +16,7 @@ namespace {
 struct Entry
 {
     int lcid;
-    const char16_t *name; // BCP 47
+    const char16_t *name; // BCP 47, for the reader
     const char16_t *shortDate;
     const char16_t *longDate;
     const char16_t *shortTime;
@@ -101,64 +101,104 @@ constexpr Entry kLocales[] = {
     {1027, u"ca-ES", u"dd/MM/yyyy", u"dddd, d MMMM' de 'yyyy", u"H:mm", u"H:mm:ss", u"", u""},
 };
 
-const Entry *findLcid(int lcid)
+// The table's patterns for an LCID: the exact entry, else one of the same primary language
+// (de-LU takes de-DE's), so that a locale the table lacks still writes dates as its language.
+const Entry *patternsFor(int lcid)
 {
     for (const Entry &e : kLocales)
         if (e.lcid == lcid)
             return &e;
-    return nullptr;
-}
-
-// An exact name first, then the first entry of the same language.
-const Entry *findName(QString name)
-{
-    name.replace(u'_', u'-');
     for (const Entry &e : kLocales)
-        if (name.compare(QStringView(e.name), Qt::CaseInsensitive) == 0)
+        if ((e.lcid & 0x3FF) == (lcid & 0x3FF))
             return &e;
-    const QStringView language = QStringView(name).left(name.indexOf(u'-'));
-    if (language.isEmpty())
-        return nullptr;
-    for (const Entry &e : kLocales) {
-        const QStringView n(e.name);
-        if (n.left(n.indexOf(u'-')).compare(language, Qt::CaseInsensitive) == 0)
-            return &e;
-    }
     return nullptr;
 }
 
-// "de_DE.UTF-8@euro" -> the entry for de-DE; C and POSIX count as en-US.
-const Entry *fromEnvironment()
+QString icuName(int lcid)
 {
-    for (const char *var : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"}) {
-        const QByteArray raw = qgetenv(var);
-        if (raw.isEmpty())
-            continue;
-        QString name = QString::fromLocal8Bit(raw);
-        for (QChar stop : {u'.', u'@'}) {
-            const auto at = name.indexOf(stop);
-            if (at >= 0)
-                name.truncate(at);
-        }
-        if (name.isEmpty() || name == u"C"_s || name == u"POSIX"_s)
-            break;
-        if (const Entry *e = findName(name))
-            return e;
-        break;
-    }
-    return findLcid(1033);
+    if (lcid <= 0)
+        return QString();
+    char buffer[ULOC_FULLNAME_CAPACITY];
+    UErrorCode status = U_ZERO_ERROR;
+    const int32_t n
+        = uloc_getLocaleForLCID(static_cast<uint32_t>(lcid), buffer, sizeof buffer, &status);
+    if (U_FAILURE(status) || status == U_STRING_NOT_TERMINATED_WARNING || n <= 0)
+        return QString();
+    // ICU answers an unknown region with its language's default locale: only an LCID that
+    // comes back from the name is one ICU knows.
+    if (uloc_getLCID(buffer) != static_cast<uint32_t>(lcid))
+        return QString();
+    return QString::fromLatin1(buffer, n);
 }
 
-RegionalSettings settingsOf(const Entry &e, const QLocale &locale)
+int icuLcid(const QString &name)
+{
+    const QByteArray id = name.toLatin1();
+    return static_cast<int>(uloc_getLCID(id.constData()));
+}
+
+// The Qt locale behind an LCID; language C when neither ICU nor Qt knows it.
+QLocale qtLocaleOf(int lcid)
+{
+    if (lcid == 1033)
+        return QLocale(QLocale::English, QLocale::UnitedStates);
+    const QString name = icuName(lcid);
+    if (name.isEmpty())
+        return QLocale::c();
+    // ICU writes a sort order after "@"; Qt takes the rest, and gives C for a language it
+    // lacks.
+    return QLocale(name.left(name.indexOf(u'@')));
+}
+
+// Qt's pattern syntax in the original's: h without AP means 24-hour (H), AP/ap/A/a is tt, the
+// time zone has no counterpart.
+QString originalPattern(const QString &qt)
+{
+    const bool twelveHour = qt.contains(u'a', Qt::CaseInsensitive);
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < qt.size(); ++i) {
+        const QChar c = qt[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+            out += c;
+        } else if (quoted) {
+            out += c;
+        } else if (c == u'h' && !twelveHour) {
+            out += u'H';
+        } else if (c == u'a' || c == u'A') {
+            if (i + 1 < qt.size() && (qt[i + 1] == u'p' || qt[i + 1] == u'P'))
+                ++i;
+            out += u"tt"_s;
+        } else if (c == u't') {
+            while (!out.isEmpty() && out.back() == u' ')
+                out.chop(1);
+        } else {
+            out += c;
+        }
+    }
+    return out.trimmed();
+}
+
+RegionalSettings settingsOf(int lcid, const QLocale &locale)
 {
     RegionalSettings r;
-    r.lcid = e.lcid;
-    r.shortDate = QString::fromUtf16(e.shortDate);
-    r.longDate = QString::fromUtf16(e.longDate);
-    r.shortTime = QString::fromUtf16(e.shortTime);
-    r.longTime = QString::fromUtf16(e.longTime);
-    r.am = QString::fromUtf16(e.am);
-    r.pm = QString::fromUtf16(e.pm);
+    r.lcid = lcid;
+    if (const Entry *e = patternsFor(lcid)) {
+        r.shortDate = QString::fromUtf16(e->shortDate);
+        r.longDate = QString::fromUtf16(e->longDate);
+        r.shortTime = QString::fromUtf16(e->shortTime);
+        r.longTime = QString::fromUtf16(e->longTime);
+        r.am = QString::fromUtf16(e->am);
+        r.pm = QString::fromUtf16(e->pm);
+    } else {
+        r.shortDate = originalPattern(locale.dateFormat(QLocale::ShortFormat));
+        r.longDate = originalPattern(locale.dateFormat(QLocale::LongFormat));
+        r.shortTime = originalPattern(locale.timeFormat(QLocale::ShortFormat));
+        r.longTime = originalPattern(locale.timeFormat(QLocale::LongFormat));
+        r.am = locale.amText();
+        r.pm = locale.pmText();
+    }
     r.decimal = locale.decimalPoint();
     r.group = locale.groupSeparator();
     // The original's platform uses a plain no-break space where Qt has the narrow one.
@@ -184,23 +224,44 @@ RegionalSettings settingsOf(const Entry &e, const QLocale &locale)
     return r;
 }
 
+// "de_LU.UTF-8@euro" -> 4103; C and POSIX, and names nobody knows, count as 1033.
+int lcidFromEnvironment()
+{
+    for (const char *var : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"}) {
+        const QByteArray raw = qgetenv(var);
+        if (raw.isEmpty())
+            continue;
+        QString name = QString::fromLocal8Bit(raw);
+        for (QChar stop : {u'.', u'@'}) {
+            const auto at = name.indexOf(stop);
+            if (at >= 0)
+                name.truncate(at);
+        }
+        if (name.isEmpty() || name == u"C"_s || name == u"POSIX"_s)
+            break;
+        const QLocale locale(name);
+        return locale.language() == QLocale::C ? 1033 : lcidOf(locale);
+    }
+    return 1033;
+}
+
 struct State
 {
-    const Entry *entry = nullptr;
-    const Entry *userDefault = nullptr;
+    int lcid = 1033;
+    int userDefault = 1033;
     QLocale locale;
     RegionalSettings settings;
 
     State()
     {
-        userDefault = fromEnvironment();
-        select(userDefault);
+        userDefault = lcidFromEnvironment();
+        select(userDefault, qtLocaleOf(userDefault));
     }
-    void select(const Entry *e)
+    void select(int id, const QLocale &qt)
     {
-        entry = e;
-        locale = QLocale(QString::fromUtf16(e->name));
-        settings = settingsOf(*e, locale);
+        lcid = id;
+        locale = qt;
+        settings = settingsOf(id, qt);
     }
 };
 
@@ -214,7 +275,7 @@ State &state()
 
 int currentLcid()
 {
-    return state().entry->lcid;
+    return state().lcid;
 }
 
 const QLocale &currentLocale()
@@ -230,12 +291,15 @@ const RegionalSettings &currentSettings()
 int setCurrentLcid(int lcid)
 {
     State &s = state();
-    const Entry *e = lcid == 0 ? s.userDefault : findLcid(lcid);
-    if (!e)
+    if (lcid == 0)
+        lcid = s.userDefault;
+    bool known = false;
+    const QLocale locale = localeOf(lcid, &known);
+    if (!known)
         return 0;
-    const int previous = s.entry->lcid;
-    if (e != s.entry)
-        s.select(e);
+    const int previous = s.lcid;
+    if (lcid != s.lcid)
+        s.select(lcid, locale);
     return previous;
 }
 
@@ -243,17 +307,32 @@ int lcidOf(const QLocale &locale)
 {
     if (locale.language() == QLocale::C)
         return 1033;
-    const Entry *e = findName(locale.name());
-    return e ? e->lcid : 1033;
+    // Qt's name is language_TERRITORY, which ICU reads as the specific locale (en_US is 1033,
+    // where the bare language would give the neutral 9); a script Qt adds only when it is not
+    // the language's usual one.
+    QString name = locale.name();
+    const QLocale plain(locale.language(), locale.territory());
+    if (plain.script() != locale.script()) {
+        const QString full = locale.bcp47Name();
+        const QByteArray tag = full.toLatin1();
+        char buffer[ULOC_FULLNAME_CAPACITY];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t n
+            = uloc_forLanguageTag(tag.constData(), buffer, sizeof buffer, nullptr, &status);
+        if (U_SUCCESS(status) && n > 0 && status != U_STRING_NOT_TERMINATED_WARNING)
+            name = QString::fromLatin1(buffer, n);
+    }
+    const int lcid = icuLcid(name);
+    return lcid > 0 ? lcid : 1033;
 }
 
 QLocale localeOf(int lcid, bool *ok)
 {
-    const Entry *e = findLcid(lcid);
+    const QLocale locale = qtLocaleOf(lcid);
+    const bool known = locale.language() != QLocale::C;
     if (ok)
-        *ok = e != nullptr;
-    return e ? QLocale(QString::fromUtf16(e->name))
-             : QLocale(QLocale::English, QLocale::UnitedStates);
+        *ok = known;
+    return known ? locale : QLocale(QLocale::English, QLocale::UnitedStates);
 }
 
 } // namespace vbs

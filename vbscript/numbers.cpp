@@ -6,7 +6,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 using namespace Qt::StringLiterals;
@@ -25,9 +24,11 @@ QString formatG(double v, int precision)
         return u"-1.#IND"_s;
     if (std::isinf(v))
         return v > 0 ? u"1.#INF"_s : u"-1.#INF"_s;
+    // to_chars, unlike printf, ignores the C library's locale.
     char buf[40];
-    const int n = std::snprintf(buf, sizeof buf, "%.*G", precision, v);
-    QString s = QString::fromLatin1(buf, n);
+    const auto [end, ec]
+        = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+    QString s = QString::fromLatin1(buf, end - buf).toUpper();
     const QString &decimal = currentSettings().decimal;
     if (decimal != u"."_s)
         s.replace(u'.', decimal);

@@ -1,4 +1,5 @@
 // The main window as the user first sees it: controls, texts, fonts, layout, keys, placement.
+#include "Application.h"
 #include "Printers.h"
 #include "TOpenDialog.h"
 #include "Unit1.h"
@@ -9,11 +10,14 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +171,83 @@ TEST_F(Form, EnterInTheBoxBreaksTheLineAndPressesNoButton)
     QTest::keyClick(form.Memo1, Qt::Key_Return);
     EXPECT_EQ(form.Memo1->blockCount(), 3);
     EXPECT_EQ(clicked1.count() + clicked2.count(), 0);
+}
+
+// A form whose handlers only count, so that pressing a button starts no query.
+class CountingForm : public TForm1
+{
+public:
+    int clicks1 = 0, clicks2 = 0;
+    void Button1Click(QObject *) override { ++clicks1; }
+    void Button2Click(QObject *) override { ++clicks2; }
+};
+
+TEST(FormKeys, EnterAndSpacePressAFocusedButton)
+{
+    const struct
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int presses;
+    } cases[] = {
+        {Qt::Key_Return, Qt::NoModifier, 1}, {Qt::Key_Enter, Qt::KeypadModifier, 1},
+        {Qt::Key_Space, Qt::NoModifier, 1},  {Qt::Key_Return, Qt::ControlModifier, 0},
+        {Qt::Key_A, Qt::NoModifier, 0},
+    };
+    CountingForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    for (const auto &c : cases) {
+        for (QPushButton *button : {form.Button1, form.Button2}) {
+            const int before = form.clicks1 + form.clicks2;
+            button->setFocus();
+            QTest::keyClick(button, c.key, c.modifiers);
+            EXPECT_EQ(form.clicks1 + form.clicks2 - before, c.presses)
+                << "key " << c.key << " on " << button->text().toStdString();
+        }
+    }
+    EXPECT_EQ(form.clicks1, form.clicks2);
+}
+
+TEST_F(Form, TabStopsEveryEightCharacterCells)
+{
+    // A tab and eight spaces put the next character at the same place.
+    form.Memo1->setPlainText(u"\tx\n        x\nab\tx"_s);
+    QTextCursor cursor(form.Memo1->document());
+    const auto xAfter = [&](int block, int column) {
+        cursor.setPosition(form.Memo1->document()->findBlockByNumber(block).position() + column);
+        return form.Memo1->cursorRect(cursor).left();
+    };
+    EXPECT_EQ(xAfter(0, 1), xAfter(1, 8));
+    EXPECT_EQ(xAfter(2, 3), xAfter(1, 8));
+}
+
+TEST_F(Form, QtsOwnTextsFollowTheUsersLanguage)
+{
+    const QLocale saved;
+    QLocale::setDefault(QLocale(QLocale::Japanese, QLocale::Japan));
+    std::unique_ptr<QTranslator> translator(Application::loadQtTranslations());
+    QLocale::setDefault(saved);
+    ASSERT_TRUE(translator) << "Qt's Japanese translations are not installed";
+    // The chooser's and the message boxes' buttons come from these.
+    EXPECT_NE(QCoreApplication::translate("QPlatformTheme", "Cancel"), u"Cancel"_s);
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", "Look in:"), u"Look in:"_s);
+}
+
+// The program reads no command line: an option Qt would obey (here one that names a platform
+// that does not exist, which would end the program at once) changes nothing.
+TEST(Program, IgnoresQtsCommandLineOptions)
+{
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(APP_EXE), {u"-platform"_s, u"no-such-platform"_s});
+    ASSERT_TRUE(program.waitForStarted());
+    EXPECT_FALSE(program.waitForFinished(1500)) << "exited with " << program.exitCode() << ": "
+                                                << program.readAllStandardError().toStdString();
+    program.kill();
+    program.waitForFinished();
 }
 
 TEST_F(Form, IsCentredOnThePrimaryDisplayOnceWhenFirstShown)

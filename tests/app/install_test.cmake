@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Installs the build into a scratch prefix and checks the layout the desktop relies on: the
 # executable and its script in one private folder, bin/filetype linking to the executable,
-# the icon at every size and the desktop entry naming both.
+# the console tools in bin, the icon at every size and the desktop entry naming both. Then
+# installs again over a script the user edited: the edit stays.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
                 RESULT_VARIABLE status OUTPUT_QUIET)
@@ -39,6 +40,26 @@ if(EXISTS ${EXAMPLE})
             string(APPEND errors "\n  the installed script differs from the example")
         endif()
     endif()
+endif()
+
+foreach(tool vbsrun filetype-query)
+    expect_file(${PREFIX}/bin/${tool})
+endforeach()
+
+if(EXISTS ${EXAMPLE} AND EXISTS ${folder}/FilePropeties.txt)
+    file(APPEND ${folder}/FilePropeties.txt "' the user's own line\n")
+    file(SHA256 ${folder}/FilePropeties.txt edited)
+    execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+                    RESULT_VARIABLE status OUTPUT_VARIABLE second)
+    file(SHA256 ${folder}/FilePropeties.txt after)
+    if(NOT status EQUAL 0)
+        string(APPEND errors "\n  the second install failed: ${status}")
+    elseif(NOT edited STREQUAL after)
+        string(APPEND errors "\n  the second install overwrote the user's script")
+    elseif(NOT second MATCHES "Keeping: [^\n]*FilePropeties.txt")
+        string(APPEND errors "\n  the second install did not say it kept the script")
+    endif()
+    expect_file(${PREFIX}/share/filetype/FilePropeties.txt)
 endif()
 
 foreach(size 16 24 32 48 256)

@@ -4,6 +4,7 @@
 #include "DialogAnswerer.h"
 #include "PrintQString.h"
 
+#include "BatchQuery.h"
 #include "TOpenDialog.h"
 #include "Unit1.h"
 
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,7 +106,13 @@ protected:
             dialog->reject();
             return;
         }
-        dialog->selectFile(*choices.front());
+        if (typing) {
+            // As a user types it (or leaves the pre-filled name) and presses Open.
+            if (auto *edit = dialog->findChild<QLineEdit *>(u"fileNameEdit"_s); edit && typed)
+                edit->setText(*choices.front());
+        } else {
+            dialog->selectFile(*choices.front());
+        }
         choices.pop_front();
         static_cast<QDialog *>(dialog)->accept(); // QFileDialog keeps its override protected
     }
@@ -134,6 +142,10 @@ protected:
     QString exeDir;
     QString scriptPath;
     std::deque<std::optional<QString>> choices;
+    // Answer the chooser through its name field instead of selectFile(); typed = false keeps
+    // the pre-filled name.
+    bool typing = false;
+    bool typed = true;
     std::vector<ChooserSeen> chooser;
 };
 
@@ -207,6 +219,125 @@ TEST_F(Window, QuotesInTheFolderReachTheScriptUnchanged)
     }
     EXPECT_TRUE(form.Memo1->toPlainText().startsWith(
         u"APath  = \""_s + QString(folder).replace(u"\""_s, u"\"\""_s) + u"/\"\n"_s));
+}
+
+// The chooser reads a typed " as the start of a quoted list: quo"te.txt would come back as
+// te.txt in the chooser's folder.
+TEST_F(Window, ATypedNameWithAQuoteIsTakenAsItStands)
+{
+    writeScript(kScript);
+    QTemporaryDir tmp;
+    ASSERT_TRUE(tmp.isValid());
+    const QString name = u"quo\"te.txt"_s;
+    QFile file(tmp.path() + u'/' + name);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const QString want = typeLine(u"画像 ["_s + tmp.path() + u"/|"_s + name + u"]"_s);
+    typing = true;
+    click(Query::Direct, tmp.path() + u'/' + name);
+    EXPECT_TRUE(form.Memo1->toPlainText().endsWith(want))
+        << form.Memo1->toPlainText().toStdString();
+    EXPECT_EQ(form.OpenDialog1->FileName, tmp.path() + u'/' + name);
+    // The pre-filled name, accepted as it stands, names the same file again.
+    typed = false;
+    form.Memo1->clear();
+    click(Query::Generated, u"unused"_s);
+    EXPECT_EQ(chooser.back().nameField, tmp.path() + u'/' + name);
+    EXPECT_TRUE(form.Memo1->toPlainText().endsWith(want))
+        << form.Memo1->toPlainText().toStdString();
+}
+
+TEST_F(Window, TheReportIsInViewWithTheCursorAtTheEnd)
+{
+    // A script far longer than the box is high, as the example is.
+    QByteArray script = kScript;
+    for (int i = 0; i < 200; ++i)
+        script += "' comment line " + QByteArray::number(i) + "\n";
+    writeScript(script);
+    for (const Query query : {Query::Direct, Query::Generated}) {
+        form.Memo1->moveCursor(QTextCursor::Start);
+        click(query, u"photo.jpg"_s);
+        QApplication::processEvents();
+        const QPlainTextEdit *memo = form.Memo1;
+        EXPECT_TRUE(memo->textCursor().atEnd());
+        EXPECT_GT(memo->verticalScrollBar()->maximum(), 0);
+        EXPECT_EQ(memo->verticalScrollBar()->value(), memo->verticalScrollBar()->maximum());
+        // The type line sits just above the cursor's empty last line, inside the view.
+        EXPECT_LE(memo->cursorRect().bottom(), memo->viewport()->height());
+        EXPECT_GE(memo->cursorRect().top(), 0);
+    }
+}
+
+// A close request that arrives while a script holds the window (here: while one of its boxes
+// is up, which is when the window manager's request reaches the program) ends the program once
+// the query is over, however it ends.
+TEST_F(Window, ACloseRequestDuringAScriptIsKept)
+{
+    const struct
+    {
+        QByteArray script;
+        int timeout;
+        std::deque<QMessageBox::StandardButton> buttons;
+    } cases[] = {
+        {functionReturning("  MsgBox \"working\"\n  FileType = \"done\""), 0, {}},
+        // Stopped at the long-script question, after letting it run on once.
+        {functionReturning("  Do\n  Loop"), 150, {QMessageBox::No, QMessageBox::Yes}},
+        {functionReturning("  MsgBox \"x\"\n  FileType = 1 / 0"), 0, {}},
+    };
+    for (const auto &c : cases) {
+        writeScript(c.script);
+        TScriptControl::setDefaultTimeout(c.timeout);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        DialogAnswerer boxes;
+        boxes.buttons = c.buttons;
+        bool stillOpen = false;
+        boxes.onBox = [&] {
+            if (boxes.seen.size() == 1) {
+                form.close();
+                stillOpen = form.isVisible();
+            }
+        };
+        click(Query::Direct, u"photo.jpg"_s);
+        EXPECT_TRUE(stillOpen) << "the window closed under the running script";
+        EXPECT_GE(boxes.seen.size(), 1u);
+        EXPECT_FALSE(form.isVisible()) << "the close request was lost";
+    }
+    // A close with no query running is not held back.
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.close();
+    EXPECT_FALSE(form.isVisible());
+}
+
+// filetype-query gives, file by file, the answer the window shows: the example script over
+// real files of many kinds, in both forms, also after files whose query failed.
+TEST_F(Window, TheBatchQueryAnswersAsTheWindowDoes)
+{
+    QFile example(QStringLiteral(EXAMPLE_SCRIPT));
+    ASSERT_TRUE(example.open(QIODevice::ReadOnly));
+    writeScript(example.readAll());
+    QStringList files;
+    const QDir fixtures(QStringLiteral(EXAMPLE_FIXTURES));
+    // Files only: accepting a folder in the chooser opens it instead.
+    for (const QFileInfo &info : fixtures.entryInfoList(QDir::Files))
+        files << info.absoluteFilePath();
+    files << exeDir + u"/no such file.txt"_s << QCoreApplication::applicationFilePath();
+    ASSERT_GT(files.size(), 8);
+    for (const Query query : {Query::Direct, Query::Generated}) {
+        const BatchQuery batch(scriptPath,
+                               query == Query::Direct ? QueryForm::Call : QueryForm::Statements);
+        for (const QString &file : files) {
+            DialogAnswerer boxes;
+            click(query, file);
+            QString error;
+            const std::optional<QString> type = batch.answer(file, error);
+            ASSERT_TRUE(type) << file.toStdString() << ": " << error.toStdString();
+            const QString shown = form.Memo1->toPlainText();
+            const QString line = shown.section(u'\n', -2, -2);
+            EXPECT_EQ(line, u" 種類       ： "_s + *type) << file.toStdString();
+        }
+    }
 }
 
 TEST_F(Window, CancelChangesNothing)

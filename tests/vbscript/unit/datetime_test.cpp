@@ -201,7 +201,7 @@ TEST(Locale, StartsFromEnvironment)
     } cases[] = {
         {"de_DE.UTF-8", nullptr, 1031}, {"C.UTF-8", "ja_JP.UTF-8", 1033},
         {nullptr, "fr_CA.UTF-8", 3084}, {nullptr, "pt_PT@euro", 2070},
-        {"POSIX", nullptr, 1033},       {nullptr, "de_LU.UTF-8", 1031},
+        {"POSIX", nullptr, 1033},       {nullptr, "de_LU.UTF-8", 4103},
     };
     const QByteArray savedAll = qgetenv("LC_ALL"), savedLang = qgetenv("LANG");
     const QByteArray savedNumeric = qgetenv("LC_NUMERIC"), savedTime = qgetenv("LC_TIME");

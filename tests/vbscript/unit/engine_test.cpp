@@ -191,3 +191,109 @@ TEST(EngineTest, AddObjectIsAReadOnlyGlobal)
 }
 
 } // namespace
+
+namespace {
+
+// Collects the texts of MsgBox calls: the script's way of saying when something ran.
+class RecordingHost : public vbs::Host
+{
+public:
+    QStringList shown;
+    int msgBox(const QString &prompt, int, const QString &) override
+    {
+        shown << prompt;
+        return 1;
+    }
+};
+
+const char *const kModule = R"(
+Const Answer = 42
+Dim counter, things(2), keep
+counter = counter + 1
+Class Noisy
+    Public Name, Other
+    Private Sub Class_Terminate()
+        MsgBox "bye " & Name
+    End Sub
+End Class
+Function Touch()
+    counter = counter + 10
+    things(1) = "set"
+    Set keep = New Noisy: keep.Name = "kept"
+    Dim a, b
+    Set a = New Noisy: a.Name = "a"
+    Set b = New Noisy: b.Name = "b"
+    Set a.Other = b: Set b.Other = a
+    undeclared = "now"
+    Err.Number = 5
+    Touch = Rnd
+End Function
+)";
+
+} // namespace
+
+// Each restart leaves the module as a new engine would have it after the same addCode.
+TEST(EngineRestart, RenewsTheModuleWithoutCompilingAgain)
+{
+    RecordingHost host;
+    Engine e;
+    e.setHost(&host);
+    e.addCode(QString::fromUtf8(kModule));
+    const double firstRnd = e.run(u"Touch"_s, {}).toDouble();
+    EXPECT_EQ(e.eval(u"counter"_s).toLong(), 11);
+    EXPECT_EQ(e.eval(u"Err.Number"_s).toLong(), 5);
+    EXPECT_TRUE(host.shown.isEmpty()); // a and b keep each other alive
+
+    ASSERT_TRUE(e.restart());
+    // The kept object and the cycle both went, with their terminators (the cycle's fields
+    // emptied first, as when an engine ends).
+    host.shown.sort();
+    EXPECT_EQ(host.shown, QStringList({u"bye "_s, u"bye "_s, u"bye kept"_s}));
+    const struct
+    {
+        const char16_t *expression;
+        QString text;
+    } fresh[] = {
+        {u"counter", u"1"_s},        {u"IsEmpty(things(1))", u"True"_s},
+        {u"UBound(things)", u"2"_s}, {u"IsEmpty(keep)", u"True"_s},
+        {u"Err.Number", u"0"_s},     {u"Answer", u"42"_s},
+    };
+    for (const auto &c : fresh)
+        EXPECT_EQ(e.eval(QString::fromUtf16(c.expression)).toString(), c.text)
+            << QString::fromUtf16(c.expression).toStdString();
+    EXPECT_EQ(e.run(u"Touch"_s, {}).toDouble(), firstRnd) << "Rnd did not start again";
+    EXPECT_TRUE(e.restart());
+}
+
+TEST(EngineRestart, RefusesOnceRunTimeCodeChangedTheNames)
+{
+    const char *const changes[] = {
+        "ExecuteGlobal \"Dim added\"",
+        "ExecuteGlobal \"Function Probe() : Probe = 2 : End Function\"",
+        "ExecuteGlobal \"fresh = 1\"",
+    };
+    for (const char *change : changes) {
+        Engine e;
+        e.addCode(u"Function Probe() : Probe = 1 : End Function\nSub Change()\n"_s
+                  + QString::fromUtf8(change) + u"\nEnd Sub\n"_s);
+        ASSERT_TRUE(e.restart()) << change;
+        e.run(u"Change"_s, {});
+        bool changed = false;
+        for (int i = 0; i < 2; ++i) // a refusal changes nothing, so it is the same answer again
+            changed = !e.restart();
+        EXPECT_TRUE(changed) << change;
+    }
+    Engine none;
+    EXPECT_FALSE(none.restart()); // nothing to renew
+}
+
+TEST(EngineRestart, TopLevelFailuresComeBackEachTime)
+{
+    Engine e;
+    const QString code = u"Dim n\nn = n + 1\nIf n = 1 Then x = 1 / 0\n"_s;
+    EXPECT_EQ(errorOf([&] { e.addCode(code); }).number, 11);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(errorOf([&] { e.restart(); }).number, 11);
+        EXPECT_EQ(e.eval(u"n"_s).toLong(), 1);
+    }
+}
