@@ -1,0 +1,19 @@
+// The user scripts' test: a GUI application under the offscreen platform, with the locale and
+// the time zone fixed before anything reads them, for children (vbsrun, filetype-query) too.
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+int main(int argc, char *argv[])
+{
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("LC_ALL", "C.UTF-8");
+    qputenv("TZ", "UTC");
+    tzset();
+    ::testing::InitGoogleTest(&argc, argv);
+    QApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
