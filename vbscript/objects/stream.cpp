@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
 namespace vbs {
@@ -32,9 +33,12 @@ constexpr qint64 kMaxSize = qint64(1) << 30;
 // A character set by the names the original's platform knows it by.
 struct Charset
 {
-    enum Kind { Utf16LE, Utf16BE, Utf8, Ascii, Named };
+    // UserDefined keeps each byte in a character of its own (0x80 ... 0xFF as U+F780 ...
+    // U+F7FF), which scripts use to read binary data as text. Detect reads the encoding from
+    // the bytes, as the "_autodetect" names ask: name says which family ("ja", "kr", "all").
+    enum Kind { Utf16LE, Utf16BE, Utf8, Ascii, Named, UserDefined, Detect };
     Kind kind = Utf16LE;
-    QByteArray name; // the codec, for Named
+    QByteArray name; // the codec, for Named; the family, for Detect
 
     static bool lookUp(const QString &given, Charset &out)
     {
@@ -65,6 +69,14 @@ struct Charset
             out = {Named, "Big5"};
         else if (is({u"euc-kr", u"ks_c_5601-1987", u"cp949", u"windows-949"}))
             out = {Named, "windows-949"};
+        else if (is({u"x-user-defined"}))
+            out = {UserDefined, {}};
+        else if (is({u"_autodetect", u"_autodetect_ja"}))
+            out = {Detect, "ja"};
+        else if (is({u"_autodetect_all"}))
+            out = {Detect, "all"};
+        else if (is({u"_autodetect_kr"}))
+            out = {Detect, "kr"};
         else {
             const QByteArray codec = n.toLatin1();
             if (n.isEmpty() || codec.contains('\0') || !codepage::isKnown(codec.constData()))
@@ -84,9 +96,59 @@ struct Charset
         }
     }
 
+    // The encoding a Detect charset finds in the bytes; any other charset is itself.
+    Charset resolved(QByteArrayView b) const
+    {
+        if (kind != Detect)
+            return *this;
+        if (b.startsWith("\xEF\xBB\xBF"))
+            return {Utf8, {}};
+        if (b.startsWith("\xFF\xFE"))
+            return {Utf16LE, {}};
+        if (b.startsWith("\xFE\xFF"))
+            return {Utf16BE, {}};
+        const bool ascii = std::all_of(b.begin(), b.end(), [](char c) { return uchar(c) < 0x80; });
+        if (ascii && name != "kr" && b.contains("\x1B$"))
+            return {Named, "ISO-2022-JP"};
+        bool clean = false;
+        if (!ascii) {
+            codepage::decode("UTF-8", b, &clean);
+            if (clean)
+                return {Utf8, {}};
+        }
+        if (name == "kr")
+            return {Named, "windows-949"};
+        // Bytes 0x81 ... 0x9F lead only in Shift_JIS; EUC-JP has 0x8E and 0x8F there alone.
+        const bool sjisLead = std::any_of(b.begin(), b.end(), [](char c) {
+            const auto u = uchar(c);
+            return u >= 0x81 && u <= 0x9F && u != 0x8E && u != 0x8F;
+        });
+        if (!sjisLead) {
+            codepage::decode("EUC-JP", b, &clean);
+            if (clean && !ascii)
+                return {Named, "EUC-JP"};
+        }
+        return {Named, "windows-31j"};
+    }
+
     QString decode(QByteArrayView b) const
     {
+        if (kind == Detect) {
+            QString s = resolved(b).decode(b);
+            if (s.startsWith(QChar(0xFEFF)))
+                s.remove(0, 1); // the mark that told the encoding is not text
+            return s;
+        }
         switch (kind) {
+        case UserDefined: {
+            QString s(b.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < b.size(); ++i) {
+                const auto u = static_cast<uint8_t>(b[i]);
+                s[i] = QChar(char16_t(u < 0x80 ? u : 0xF700 + u));
+            }
+            return s;
+        }
+        case Detect: break;
         case Utf16LE:
         case Utf16BE: {
             QString s(b.size() / 2, Qt::Uninitialized);
@@ -113,6 +175,24 @@ struct Charset
     QByteArray encode(QStringView s) const
     {
         switch (kind) {
+        case UserDefined: {
+            QByteArray b(s.size(), Qt::Uninitialized);
+            for (qsizetype i = 0; i < s.size(); ++i) {
+                const char16_t u = s[i].unicode();
+                b[i] = u < 0x80                  ? static_cast<char>(u)
+                    : u >= 0xF780 && u <= 0xF7FF ? static_cast<char>(u & 0xFF)
+                                                 : '?';
+            }
+            return b;
+        }
+        case Detect:
+            return Charset {name == "kr"       ? Named
+                                : name == "ja" ? Named
+                                               : Utf8,
+                            name == "kr"       ? "windows-949"
+                                : name == "ja" ? "windows-31j"
+                                               : ""}
+                .encode(s);
         case Utf16LE:
         case Utf16BE: {
             QByteArray b(s.size() * 2, Qt::Uninitialized);
@@ -139,6 +219,13 @@ struct Charset
     qsizetype bytesFor(QByteArrayView b, qint64 maxUnits) const
     {
         switch (kind) {
+        case UserDefined: return std::min<qint64>(b.size(), maxUnits);
+        case Detect: {
+            const Charset r = resolved(b);
+            // The mark is read past with the first character.
+            const qsizetype mark = r.bom().size() > 0 && b.startsWith(r.bom()) ? r.bom().size() : 0;
+            return mark + r.bytesFor(b.sliced(mark), maxUnits);
+        }
         case Utf16LE:
         case Utf16BE: return std::min<qint64>(b.size() / 2, maxUnits) * 2;
         case Ascii: return std::min<qint64>(b.size(), maxUnits);
@@ -312,13 +399,13 @@ void Stream::write(QByteArrayView bytes)
 QByteArray Stream::separatorBytes() const
 {
     const QString sep = lineSeparator_ == 13 ? u"\r"_s : lineSeparator_ == 10 ? u"\n"_s : u"\r\n"_s;
-    return charsetOf(charset_).encode(sep);
+    return charsetOf(charset_).resolved(data_).encode(sep);
 }
 
 qsizetype Stream::findSeparator() const
 {
     const QByteArray sep = separatorBytes();
-    const Charset cs = charsetOf(charset_);
+    const Charset cs = charsetOf(charset_).resolved(data_);
     const bool wide = cs.kind == Charset::Utf16LE || cs.kind == Charset::Utf16BE;
     for (qsizetype at = data_.indexOf(sep, position_); at >= 0; at = data_.indexOf(sep, at + 1)) {
         // In UTF-16 a separator starts on a unit of its own.

@@ -156,6 +156,34 @@ s.CopyTo fso: P "CopyTo not a stream", s.Position
 s.Close
 d.Close
 
+' x-user-defined keeps each byte in a character of its own, and writes it back unchanged.
+s.Type = adTypeText
+s.Charset = "x-user-defined"
+s.Open
+s.LoadFromFile "fixtures/stream/bytes.bin"
+t = s.ReadText(4)
+P "x-user-defined", Codes(t) & " " & Hex(AscW(Mid(t, 4, 1)) And &HFF)
+s.Position = 0
+s.SetEOS
+s.WriteText ChrW(&HF789) & "A" & ChrW(&H3042)
+s.Position = 0
+s.Type = adTypeBinary
+P "x-user-defined written", Hexes(s.Read)
+s.Close
+
+' The _autodetect names read the encoding from the bytes: a mark, UTF-8, Shift_JIS, EUC-JP.
+For Each f In Array("utf8.txt", "utf8-nomark.txt", "sjis-crlf.txt", "euc.txt", "utf16.txt")
+    s.Type = adTypeText
+    s.Charset = "_autodetect_all"
+    s.Open
+    s.LoadFromFile "fixtures/stream/" & f
+    t = s.ReadText(adReadLine)
+    s.Position = 0
+    P "_autodetect_all " & f, t & " " & Len(t) & " " & s.ReadText(1)
+    s.Close
+Next
+s.Charset = "_autodetect": P "_autodetect", s.Charset
+
 ' Nothing is ever written, nothing outside memory is opened.
 s.Open
 s.WriteText "data"
