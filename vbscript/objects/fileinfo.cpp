@@ -76,6 +76,18 @@ QMimeType mimeTypeForExtension(const QString &extension)
     return lower.isEmpty() ? QMimeType() : lower.front();
 }
 
+QString pathOnDisk(const QString &path)
+{
+    if (!path.contains(u'\\') || QFileInfo::exists(path))
+        return path;
+    QString slashed = path;
+    slashed.replace(u'\\', u'/');
+    // "C:\data\\x" style doubles are one delimiter, as there.
+    while (slashed.contains(QStringLiteral("//")))
+        slashed.replace(QStringLiteral("//"), QStringLiteral("/"));
+    return QFileInfo::exists(slashed) ? slashed : path;
+}
+
 Value dateOf(const QDateTime &t)
 {
     if (!t.isValid())

@@ -23,6 +23,10 @@ enum class Opened : uint8_t { Regular, NotRegular, Failed };
 Opened openRegularFile(const QString &path, QFile &file);
 // The type registered for a file name extension (without the dot); invalid when none is.
 QMimeType mimeTypeForExtension(const QString &extension);
+// The path a script means: itself when something is there, else with each "\" read as "/",
+// when that names something. Scripts written on Windows join their paths with "\"
+// (APath & "\" & AName); here a "\" is a file name's own character, so it goes second.
+QString pathOnDisk(const QString &path);
 // A time in local time to whole seconds, as a Date.
 Value dateOf(const QDateTime &t);
 // A size in bytes: a Long, or a Double past a Long's range.

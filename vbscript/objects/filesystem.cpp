@@ -885,11 +885,11 @@ Value FileSystemObject::call(int id, CallKind, const Args &args)
         return Value(driveOf(p));
     }
     case FileExists: {
-        const QString p = args.string(0);
+        const QString p = fileinfo::pathOnDisk(args.string(0));
         return !p.isEmpty() && isRegularFile(QFileInfo(p));
     }
     case FolderExists: {
-        const QString p = args.string(0);
+        const QString p = fileinfo::pathOnDisk(args.string(0));
         return !p.isEmpty() && QFileInfo(p).isDir();
     }
     case GetAbsolutePathName: return absolutePathName(args.string(0));
@@ -900,7 +900,7 @@ Value FileSystemObject::call(int id, CallKind, const Args &args)
     case GetParentFolderName: return parentFolderName(args.string(0));
     case GetFileVersion: args.string(0); return QString();
     case GetFile: {
-        const QString p = args.string(0);
+        const QString p = fileinfo::pathOnDisk(args.string(0));
         if (p.isEmpty())
             raise(err::IllegalCall);
         if (!isRegularFile(QFileInfo(p)))
@@ -908,7 +908,7 @@ Value FileSystemObject::call(int id, CallKind, const Args &args)
         return Value(newFile(absolutePathName(p)));
     }
     case GetFolder: {
-        const QString p = args.string(0);
+        const QString p = fileinfo::pathOnDisk(args.string(0));
         if (p.isEmpty())
             raise(err::IllegalCall);
         if (!QFileInfo(p).isDir())
@@ -932,7 +932,7 @@ Value FileSystemObject::call(int id, CallKind, const Args &args)
         return u"rad"_s + QString::number(n, 16).toUpper().rightJustified(5, u'0') + u".tmp"_s;
     }
     case OpenTextFile: {
-        const QString p = args.string(0);
+        const QString p = fileinfo::pathOnDisk(args.string(0));
         if (p.isEmpty())
             raise(err::IllegalCall);
         return Value(

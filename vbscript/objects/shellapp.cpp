@@ -308,7 +308,9 @@ protected:
             const QString name = args.string(0);
             if (name.isEmpty() || name.startsWith(u'/'))
                 return Value::nothing();
-            const QFileInfo fi(QDir(path_), name);
+            QFileInfo fi(QDir(path_), name);
+            if (!present(fi) && name.contains(u'\\'))
+                fi = QFileInfo(fileinfo::pathOnDisk(path_ + u'/' + name));
             if (!present(fi))
                 return Value::nothing();
             return Value(newItem(cleanPath(fi.absoluteFilePath()), host_));
@@ -442,6 +444,7 @@ Value ShellApplication::call(int id, CallKind, const Args &args)
     }
     if (path.isEmpty())
         return Value::nothing();
+    path = fileinfo::pathOnDisk(path);
     const QFileInfo fi(path);
     if (!fi.isDir())
         return Value::nothing();

@@ -2,6 +2,7 @@
 
 #include "vbscript/bytes.h"
 #include "vbscript/codepage.h"
+#include "vbscript/objects/fileinfo.h"
 
 #include <QFile>
 #include <QStringDecoder>
@@ -537,7 +538,7 @@ Value Stream::call(int id, CallKind kind, const Args &args)
     case SSetEOS: data_.truncate(position_); return Value();
     case SLoadFromFile: {
         QByteArray bytes;
-        if (!readRegularFile(args.string(0), bytes))
+        if (!readRegularFile(fileinfo::pathOnDisk(args.string(0)), bytes))
             fail(err::StreamCantOpenFile);
         data_ = std::move(bytes);
         position_ = 0;

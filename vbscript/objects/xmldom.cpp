@@ -1419,6 +1419,7 @@ bool XmlDocument::loadFrom(const Value &source)
             raise(err::PermissionDenied);
         if (asUrl.scheme() == u"file"_s)
             path = asUrl.toLocalFile();
+        path = fileinfo::pathOnDisk(path);
         QFile file;
         if (path.isEmpty() || fileinfo::openRegularFile(path, file) != fileinfo::Opened::Regular) {
             clear();

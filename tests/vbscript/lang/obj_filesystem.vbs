@@ -105,3 +105,13 @@ fso.CopyFile base & "/a.txt", base & "/copy.txt"
 P "CopyFile", fso.FileExists(base & "/copy.txt")
 fso.CreateFolder base & "/newdir"
 P "CreateFolder", fso.FolderExists(base & "/newdir")
+
+' Paths joined with "\" as on Windows reach the file when no name holds the "\" itself.
+P "joined with \", fso.FileExists(base & "\a.txt") & " " & fso.FileExists(base & "/\a.txt") & " " & _
+    fso.FolderExists(base & "\sub\") & " " & fso.FileExists(base & "\none.txt")
+P "GetFile with \", fso.GetFile(base & "/\a.txt").Path = fso.GetFile(base & "/a.txt").Path
+P "OpenTextFile with \", fso.OpenTextFile(base & "\a.txt").ReadLine
+Set st = CreateObject("ADODB.Stream")
+st.Type = 1 : st.Open : st.LoadFromFile base & "\a.txt"
+P "Stream with \", st.Size = fso.GetFile(base & "/a.txt").Size
+P "Shell with \", CreateObject("Shell.Application").Namespace(base & "\").ParseName("a.txt").Name
