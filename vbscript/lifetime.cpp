@@ -46,6 +46,13 @@ void Lifetime::releaseModule(Globals &globals) noexcept
     }
 }
 
+void Lifetime::emptyContainers() noexcept
+{
+    std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
+    for (auto &d : left)
+        d->dropReferences();
+}
+
 void Lifetime::breakCycles() noexcept
 {
     // Objects still alive hold each other (or are held from outside): emptying their fields

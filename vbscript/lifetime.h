@@ -33,6 +33,8 @@ public:
     // Then, with Class_Terminate switched off: empties the objects still alive until the
     // cycles among them have come apart.
     void breakCycles() noexcept;
+    // For a module that starts afresh: empties the live containers, which stay tracked.
+    void emptyContainers() noexcept;
 
 private:
     Runtime &owner_;

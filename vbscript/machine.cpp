@@ -83,6 +83,77 @@ void Machine::retain(const std::shared_ptr<Unit> &u)
         units_.push_back(u);
 }
 
+void Machine::keepForRestart(const std::shared_ptr<Unit> &unit)
+{
+    programs_.push_back(unit);
+    bindings_.clear();
+    bindings_.reserve(globals_.table.size());
+    for (const Global &g : globals_.table)
+        bindings_.push_back({g.kind, g.proc, g.cls});
+    unitsAtBinding_ = units_.size();
+    rebindsAtBinding_ = globals_.rebinds;
+}
+
+bool Machine::restart(std::span<const std::pair<QString, Value>> assignments)
+{
+    // Names bound since the last addCode (by Execute, ExecuteGlobal or eval) may be baked into
+    // the kept texts' code; only a new machine undoes that.
+    if (programs_.empty() || operations_ != 0 || globals_.table.size() != bindings_.size()
+        || units_.size() != unitsAtBinding_ || globals_.rebinds != rebindsAtBinding_)
+        return false;
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        const Global &g = globals_.table[i];
+        const Binding &b = bindings_[i];
+        // A module variable first assigned at run time is the only change a run makes.
+        const bool assigned = b.kind == GKind::Undeclared && g.kind == GKind::Var;
+        if ((g.kind != b.kind && !assigned) || g.proc != b.proc || g.cls != b.cls)
+            return false;
+    }
+    std::vector<size_t> targets;
+    for (const auto &[name, value] : assignments) {
+        const int i = globals_.find(name.toLower());
+        if (i < 0)
+            return false;
+        const GKind kind = bindings_[static_cast<size_t>(i)].kind;
+        if (kind != GKind::Var && kind != GKind::Undeclared)
+            return false;
+        for (const auto &unit : programs_) {
+            for (const auto &init : unit->main->arrayInits)
+                if (init.first == i)
+                    return false;
+            for (const auto &init : unit->main->dynArrayInits)
+                if (init.first == i)
+                    return false;
+        }
+        targets.push_back(static_cast<size_t>(i));
+    }
+    Operation op(*this);
+    try {
+        // As when an engine ends, but the module's constants and the host's objects stay.
+        for (Global &g : globals_.table)
+            if (g.kind != GKind::Object && g.kind != GKind::Const) {
+                Value gone = std::move(g.value);
+            }
+        lifetime_.emptyContainers();
+        lifetime_.breakCycles();
+        for (size_t i = 0; i < bindings_.size(); ++i)
+            globals_.table[i].kind = bindings_[i].kind;
+        err_ = Ptr<ErrObject>(new ErrObject);
+        random = RandomState {};
+        // Arrays are refused above, so the first text's set-up leaves these as they are.
+        for (size_t k = 0; k < targets.size(); ++k) {
+            Global &g = globals_.table[targets[k]];
+            g.value = assignments[k].second;
+            g.kind = GKind::Var;
+        }
+        for (const auto &unit : programs_)
+            runMain(unit);
+    } catch (const std::bad_alloc &) {
+        throw ScriptError::runtime(err::OutOfMemory);
+    }
+    return true;
+}
+
 void Machine::unlink(ScriptObject *o) noexcept
 {
     lifetime_.untrack(o);

@@ -191,6 +191,11 @@ public:
     void setPipeline(Pipeline *p) { pipeline_ = p; }
     void addObject(const QString &name, Ptr<Object> object);
 
+    // Engine::restart (engine.h): the addCode texts are kept, with the module's names as they
+    // stood once the last of them was compiled.
+    void keepForRestart(const std::shared_ptr<Unit> &unit);
+    bool restart(std::span<const std::pair<QString, Value>> assignments);
+
     Globals &globals() { return globals_; }
     // Texts that define procedures or classes stay for the engine's life.
     void retain(const std::shared_ptr<Unit> &u);
@@ -354,6 +359,16 @@ private:
     Pipeline *pipeline_ = nullptr;
     Globals globals_;
     std::vector<std::shared_ptr<Unit>> units_;
+    struct Binding
+    {
+        GKind kind;
+        Proc *proc;
+        ClassDef *cls;
+    };
+    std::vector<std::shared_ptr<Unit>> programs_;
+    std::vector<Binding> bindings_;
+    size_t unitsAtBinding_ = 0;
+    uint32_t rebindsAtBinding_ = 0;
     Ptr<ErrObject> err_;
     Ptr<HostLink> hostLink_; // for the objects scripts create
     Lifetime lifetime_;
