@@ -245,7 +245,7 @@ void Machine::runMain(const std::shared_ptr<Unit> &u, Activation *caller)
     f.regs = regs;
     f.mark = mark;
     f.boundary = true;
-    f.pinBase = f.pinFloor = static_cast<uint32_t>(pins_.size());
+    f.pinBase = f.pinFloor = npins_;
     if (caller) {
         aliasScope(f, *caller);
         if (caller->me) {
@@ -272,7 +272,7 @@ Value Machine::evalMain(const std::shared_ptr<Unit> &u, Activation *caller)
     f.regs = regs;
     f.mark = mark;
     f.boundary = true;
-    f.pinBase = f.pinFloor = static_cast<uint32_t>(pins_.size());
+    f.pinBase = f.pinFloor = npins_;
     if (caller) {
         aliasScope(f, *caller);
         if (caller->me) {
@@ -341,6 +341,7 @@ void Machine::unpinSlow(uint32_t to) noexcept
         --a->locks;
         --a->pins;
         pins_.pop_back();
+        --npins_;
     }
 }
 
