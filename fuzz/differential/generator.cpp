@@ -23,7 +23,7 @@ public:
         procs_ = 1 + pick(3);
         QStringList out;
         out << u"' difffuzz program"_s;
-        out << u"Dim a, b, c, d, o1, o2, x, y, s, n, ev, ek, budget, guard, re, zz, fa(3)"_s;
+        out << u"Dim a, b, c, d, o1, o2, x, y, s, n, ev, ek, budget, guard, re, fa(3)"_s;
         for (int i = 0; i < classes_; ++i)
             out << classText(i);
         out << helpers();
@@ -142,7 +142,14 @@ private:
         QStringList c;
         c << u"Class K%1"_s.arg(i);
         c << u"    Public f, g"_s;
-        if (chance(5)) {
+        if (chance(6)) {
+            // A default member with a parameter: o(x) calls it, o alone is no value.
+            c << u"    Public Default Function V(k)"_s;
+            c << u"        On Error Resume Next"_s;
+            c << hooks(2);
+            c << u"        V = k"_s;
+            c << u"    End Function"_s;
+        } else if (chance(5)) {
             c << u"    Public Default Property Get V"_s;
             c << hooks(2);
             // An object for a value: converting it runs its default member in turn, so the
@@ -163,6 +170,13 @@ private:
         c << hooks(2);
         c << u"        p = \"m%1\" : M = %2"_s.arg(i).arg(pick(4));
         c << u"    End Function"_s;
+        c << u"    Public Sub Run()"_s;
+        c << u"        On Error Resume Next"_s;
+        c << u"        f = Array(1, 2, 3) : f(o2) = 5 : g = f(1) + o2"_s;
+        c << hooks(1);
+        c << u"        f(o1) = f(a(1)) : Set o1 = Nothing"_s;
+        c << u"        WScript.Echo \"Run\", Err.Number, Show(f), Show(g)"_s;
+        c << u"    End Sub"_s;
         c << u"    Public Property Get Item(i)"_s;
         c << u"        On Error Resume Next"_s;
         c << hooks(1);
@@ -254,23 +268,50 @@ private:
         QStringList out;
         out << u"Sub P%1(p1)"_s.arg(p);
         out << u"    On Error Resume Next"_s;
-        out << u"    Dim loc, i, lz(2)"_s;
-        out << u"    loc = Array(1, \"2\", 3)"_s;
+        out << u"    Dim loc, i, lz(2), lv1, lv2"_s;
+        out << u"    loc = Array(1, \"2\", 3) : lv1 = 3 : lv2 = 4"_s;
         if (chance(2)) {
-            // An implicit local that module text later declares.
-            out << u"    zz = %1"_s.arg(pick(9));
-            out << u"    ExecuteGlobal \"Dim zz : zz = 100\""_s;
-            out << u"    WScript.Echo \"P%1 zz\", zz, Eval(\"zz\") : Execute \"WScript.Echo zz\""_s
-                       .arg(p);
-            out << u"    zz = zz + 1 : WScript.Echo \"P%1 zz+1\", zz, Eval(\"zz\")"_s.arg(p);
+            // An implicit local (the module never names zz or zq) that module text declares
+            // while the procedure runs, before or after the procedure gave it a value.
+            const QString name = oneOf(u"zz", u"zq");
+            if (chance(2))
+                out << u"    %1 = %2"_s.arg(name).arg(pick(9));
+            out << u"    ExecuteGlobal \"Dim %1 : %1 = 100\""_s.arg(name);
+            out << u"    WScript.Echo \"P%1 %2\", %2, Eval(\"%2\") : Execute \"WScript.Echo %2\""_s
+                       .arg(p)
+                       .arg(name);
+            out << u"    %2 = %2 + 1 : WScript.Echo \"P%1 %2+1\", %2, Eval(\"%2\")"_s.arg(p).arg(
+                name);
         }
         const int n = 3 + pick(8);
         for (int i = 0; i < n; ++i)
-            out << u"    "_s + statement(1, p, false);
-        out << u"    WScript.Echo \"P%1\", Err.Number, Show(loc), Show(lz), Show(p1), Show(x)"_s
-                   .arg(p);
+            out << u"    "_s + (chance(3) ? localStatement() : statement(1, p, false));
+        out << u"    WScript.Echo \"P%1\", Err.Number, Show(loc), Show(lz), Show(p1), Show(x), "
+               u"lv1, "
+               u"lv2"_s.arg(p);
         out << u"End Sub"_s;
         return out.join(u"\r\n"_s);
+    }
+
+    // Arithmetic and assignments on a procedure's own locals: the statements the interpreter
+    // computes in place.
+    QString localStatement()
+    {
+        const QString l = oneOf(u"lv1", u"lv2");
+        switch (pick(12)) {
+        case 0: return l + u" = (lv2)"_s;
+        case 1: return l + u" = ("_s + QString::number(pick(9) - 4) + u')';
+        case 2: return l + u" = ((lv1 + 1) * (lv2 - 2)) Mod 7"_s;
+        case 3: return l + u" = lv1 * 3 + lv2 \\ 2 - (lv1 Mod 3)"_s;
+        case 4: return l + u" = lv1 + "_s + oneOf(u"o1", u"a(1)", u"o2", u"a(o1)");
+        case 5: return l + u" = (lv1 & lv2)"_s;
+        case 6: return u"If lv1 < lv2 Then lv1 = lv2 Else lv2 = lv1 + 1"_s;
+        case 7: return u"For i = o1 To o2 : lv1 = lv1 + i : Next"_s;
+        case 8: return l + u" = loc(lv1 Mod 3) + lz(o1)"_s;
+        case 9: return u"lz(lv1 Mod 3) = "_s + expr(true);
+        case 10: return l + u" = ((lv1))"_s;
+        default: return l + u" = "_s + expr(true);
+        }
     }
 
     QString checkpoint()
@@ -371,7 +412,7 @@ private:
     QString simpleStatement(bool inProc)
     {
         const QString A = arrayRef(inProc);
-        switch (pick(31)) {
+        switch (pick(33)) {
         case 0: return u"x = "_s + expr(inProc);
         case 1: return u"y = "_s + expr(inProc);
         case 2: return u"s = s & "_s + expr(inProc);
@@ -404,6 +445,8 @@ private:
         case 27: return u"s = s & %1 & %2"_s.arg(element(inProc), atom(inProc));
         case 28: return u"Set d(%1) = o2"_s.arg(key());
         case 29: return u"x = Join(d.Items, \",\") & Join(d.Keys, \",\")"_s;
+        case 30: return oneOf(u"o1.Run", u"o2.Run");
+        case 31: return u"x = o1(%1) & o2(%2)"_s.arg(element(inProc), subscript(inProc));
         default: return u"x = "_s + element(inProc);
         }
     }

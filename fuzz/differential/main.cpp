@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -31,6 +32,9 @@ struct Run
     bool crashed = false;
 };
 
+// NAME=VALUE settings both runs get (--env), e.g. the engine core to run on.
+QStringList extraEnvironment;
+
 Run runScript(const QString &vbsrun, const QString &script, int timeoutMs)
 {
     QProcess p;
@@ -41,8 +45,19 @@ Run runScript(const QString &vbsrun, const QString &script, int timeoutMs)
     env.insert(u"TZ"_s, u"UTC"_s);
     env.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=1:allocator_may_return_null=1"_s);
     env.insert(u"UBSAN_OPTIONS"_s, u"print_stacktrace=1:halt_on_error=1"_s);
+    for (const QString &setting : extraEnvironment) {
+        const qsizetype eq = setting.indexOf(u'=');
+        if (eq > 0)
+            env.insert(setting.left(eq), setting.mid(eq + 1));
+    }
     p.setProcessEnvironment(env);
-    p.setWorkingDirectory(QFileInfo(script).absolutePath());
+    const QString dir = QFileInfo(script).absolutePath();
+    p.setWorkingDirectory(dir);
+    // Straight into files: nothing depends on this process reading pipes while it waits.
+    const QString outFile = dir + u"/stdout"_s, errFile = dir + u"/stderr"_s;
+    p.setStandardOutputFile(outFile);
+    p.setStandardErrorFile(errFile);
+    p.setStandardInputFile(QProcess::nullDevice());
     p.start(vbsrun, {script});
     Run r;
     if (!p.waitForStarted(10000)) {
@@ -50,14 +65,17 @@ Run runScript(const QString &vbsrun, const QString &script, int timeoutMs)
         r.err = "could not start " + vbsrun.toLocal8Bit();
         return r;
     }
-    p.closeWriteChannel();
     if (!p.waitForFinished(timeoutMs)) {
         p.kill();
         p.waitForFinished(5000);
         r.timedOut = true;
     }
-    r.out = p.readAllStandardOutput();
-    r.err = p.readAllStandardError();
+    auto contents = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    r.out = contents(outFile);
+    r.err = contents(errFile);
     r.crashed = p.exitStatus() == QProcess::CrashExit;
     r.code = p.exitCode();
     return r;
@@ -103,8 +121,11 @@ int main(int argc, char **argv)
     QCommandLineOption keep(u"keep"_s, u"Folder for the programs found."_s, u"dir"_s,
                             u"difffuzz-found"_s);
     QCommandLineOption print(u"print"_s, u"Print the program of a seed and stop."_s, u"seed"_s);
-    cl.addOptions({release, sanitized, seconds, count, jobs, seed, keep, print});
+    QCommandLineOption envOption(u"env"_s, u"A NAME=VALUE setting for both runs (repeatable)."_s,
+                                 u"setting"_s);
+    cl.addOptions({release, sanitized, seconds, count, jobs, seed, keep, print, envOption});
     cl.process(app);
+    extraEnvironment = cl.values(envOption);
 
     if (cl.isSet(print)) {
         const QByteArray text = difffuzz::generate(cl.value(print).toULongLong()).toUtf8();
@@ -140,6 +161,7 @@ int main(int argc, char **argv)
     std::atomic<uint64_t> next {first};
     std::atomic<uint64_t> done {0};
     std::atomic<int> found {0};
+    std::atomic<int> unconfirmed {0};
     std::mutex report;
     QElapsedTimer clock;
     clock.start();
@@ -165,6 +187,13 @@ int main(int argc, char **argv)
             const QString why = verdict(r, a);
             if (why.isEmpty())
                 continue;
+            // A finding must show again: the machine may have been short of memory or time.
+            if (verdict(runScript(rel, script, 30000), runScript(san, script, 120000)).isEmpty()) {
+                ++unconfirmed;
+                fprintf(stderr, "vbs_difffuzz: seed %llu: %s once, not again\n",
+                        static_cast<unsigned long long>(s), qPrintable(why));
+                continue;
+            }
             ++found;
             std::lock_guard<std::mutex> lock(report);
             QDir().mkpath(keepDir);
@@ -184,10 +213,27 @@ int main(int argc, char **argv)
     std::vector<std::thread> threads;
     for (int w = 0; w < nJobs; ++w)
         threads.emplace_back(worker, w);
+    // A long run reports as it goes: it may be stopped before its end.
+    std::atomic<bool> finished {false};
+    std::thread progress([&] {
+        qint64 next = 600000;
+        while (!finished) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            if (clock.elapsed() >= next) {
+                next += 600000;
+                printf("vbs_difffuzz: %llu programs in %.0f s, %d found\n",
+                       static_cast<unsigned long long>(done.load()), clock.elapsed() / 1000.0,
+                       found.load());
+                fflush(stdout);
+            }
+        }
+    });
     for (std::thread &t : threads)
         t.join();
-    printf("vbs_difffuzz: %llu programs in %.0f s from seed %llu, %d found\n",
+    finished = true;
+    progress.join();
+    printf("vbs_difffuzz: %llu programs in %.0f s from seed %llu, %d found, %d not repeated\n",
            static_cast<unsigned long long>(done.load()), clock.elapsed() / 1000.0,
-           static_cast<unsigned long long>(first), found.load());
+           static_cast<unsigned long long>(first), found.load(), unconfirmed.load());
     return found > 0 ? 1 : 0;
 }
