@@ -143,7 +143,8 @@ void Engine::addCode(const QString &code)
     try {
         std::shared_ptr<Unit> unit = d_->pipeline->compile(code, CompileScope {}, false);
         m.retain(unit);
-        m.keepForRestart(unit);
+        if (m.operations() == 1)
+            m.keepForRestart(unit);
         m.runMain(unit);
     } catch (const std::bad_alloc &) {
         throw ScriptError::runtime(err::OutOfMemory);

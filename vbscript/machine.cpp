@@ -69,18 +69,18 @@ Machine::Machine()
 
 Machine::~Machine()
 {
-    lifetime_.releaseModule(globals_);
+    // Every script value goes while Class_Terminate can still run; the host's objects last,
+    // so a terminator can still use them.
+    lifetime_.releaseValues(globals_, false, true);
+    lifetime_.releaseValues(globals_, true, true);
     for (auto &u : units_)
         for (ClassDef *c : u->classes)
             c->interp = nullptr;
+    // No script code runs from here on, so emptying makes no new dictionaries.
+    lifetime_.dropDictionaries();
+    lifetime_.forgetDictionaries();
     lifetime_.breakCycles();
     hostLink_->host = nullptr;
-}
-
-void Machine::retain(const std::shared_ptr<Unit> &u)
-{
-    if (!u->procs.empty() || !u->classes.empty())
-        units_.push_back(u);
 }
 
 void Machine::keepForRestart(const std::shared_ptr<Unit> &unit)
@@ -97,7 +97,7 @@ void Machine::keepForRestart(const std::shared_ptr<Unit> &unit)
 bool Machine::restart(std::span<const std::pair<QString, Value>> assignments)
 {
     // Names bound since the last addCode (by Execute, ExecuteGlobal or eval) may be baked into
-    // the kept texts' code; only a new machine undoes that.
+    // the code of the kept texts; only a new engine undoes that.
     if (programs_.empty() || operations_ != 0 || globals_.table.size() != bindings_.size()
         || units_.size() != unitsAtBinding_ || globals_.rebinds != rebindsAtBinding_)
         return false;
@@ -130,11 +130,7 @@ bool Machine::restart(std::span<const std::pair<QString, Value>> assignments)
     Operation op(*this);
     try {
         // As when an engine ends, but the module's constants and the host's objects stay.
-        for (Global &g : globals_.table)
-            if (g.kind != GKind::Object && g.kind != GKind::Const) {
-                Value gone = std::move(g.value);
-            }
-        lifetime_.emptyContainers();
+        lifetime_.releaseValues(globals_, false, false);
         lifetime_.breakCycles();
         for (size_t i = 0; i < bindings_.size(); ++i)
             globals_.table[i].kind = bindings_[i].kind;
@@ -152,6 +148,12 @@ bool Machine::restart(std::span<const std::pair<QString, Value>> assignments)
         throw ScriptError::runtime(err::OutOfMemory);
     }
     return true;
+}
+
+void Machine::retain(const std::shared_ptr<Unit> &u)
+{
+    if (!u->procs.empty() || !u->classes.empty())
+        units_.push_back(u);
 }
 
 void Machine::unlink(ScriptObject *o) noexcept
@@ -450,6 +452,20 @@ Value Machine::invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Va
 void Machine::bindWaiting(Proc *p) noexcept
 {
     p->lateBindPending = false;
+    bindLate();
+}
+
+// A run has assigned a module name no text declared: it is a module variable from now on,
+// also for the procedures that have so far used it as their own.
+void Machine::created(Global &g) noexcept
+{
+    g.kind = GKind::Var;
+    if (g.lateUses) [[unlikely]]
+        bindLate();
+}
+
+void Machine::bindLate() noexcept
+{
     try {
         bindLateLocals(globals_);
         pipeline_->refresh();
