@@ -32,6 +32,12 @@ BatchQuery::BatchQuery(const QString &scriptPath, QueryForm form)
         TLineList lines;
         lines.loadFromFile(scriptPath);
         code_ = lines.text();
+        TLineList generated = lines;
+        const QString statements[] = {QString(), QString(), generatedCallStatement(), QString()};
+        static_assert(std::size(statements) == kGeneratedHeaderLines);
+        for (int i = 0; i < kGeneratedHeaderLines; ++i)
+            generated.insert(i, statements[i]);
+        statementsTemplate_ = generated.text();
         lines_ = std::move(lines);
     } catch (const Failure &failure) {
         loadError_ = failure.message();
@@ -70,7 +76,47 @@ public:
     QSize imageSize(const QString &path) override { return QImageReader(path).size(); }
 };
 
+// Nobody is there to answer the long-script question; the run goes on.
+std::unique_ptr<vbs::Engine> newEngine()
+{
+    static BatchHost host;
+    auto engine = std::make_unique<vbs::Engine>();
+    engine->setHost(&host);
+    engine->setTimeout(0);
+    return engine;
+}
+
 } // namespace
+
+QString BatchQuery::statementsAnswer(const FileNameParts &chosen) const
+{
+    const std::pair<QString, vbs::Value> assignments[]
+        = {{u"APath"_s, vbs::Value(chosen.folder)}, {u"AName"_s, vbs::Value(chosen.name)}};
+    if (!compileEachFile_) {
+        if (!engine_) {
+            engine_ = newEngine();
+            try {
+                // Its run with APath and AName still Empty answers nothing; the restart below
+                // runs the module again for the file.
+                engine_->addCode(statementsTemplate_);
+            } catch (const vbs::ScriptError &e) {
+                if (e.kind == vbs::ScriptError::Kind::Compile) {
+                    engine_.reset();
+                    throw;
+                }
+            }
+        }
+        if (engine_->restart(assignments))
+            return lenientResultText(engine_->eval(u"RetStr"_s));
+        compileEachFile_ = true;
+        engine_.reset();
+    }
+    const auto engine = newEngine();
+    TLineList lines = *lines_;
+    insertGeneratedHeader(lines, chosen);
+    engine->executeStatement(lines.text());
+    return lenientResultText(engine->eval(u"RetStr"_s));
+}
 
 std::optional<QString> BatchQuery::answer(const QString &path, QString &error) const
 {
@@ -82,14 +128,6 @@ std::optional<QString> BatchQuery::answer(const QString &path, QString &error) c
     // Every file starts where a new query would: a script's SetLocale does not carry over.
     vbs::setCurrentLcid(0);
     const int headerLines = form_ == QueryForm::Statements ? kGeneratedHeaderLines : 0;
-    // Nobody is there to answer the long-script question; the run goes on.
-    static BatchHost host;
-    const auto newEngine = [] {
-        auto engine = std::make_unique<vbs::Engine>();
-        engine->setHost(&host);
-        engine->setTimeout(0);
-        return engine;
-    };
     try {
         if (form_ == QueryForm::Call) {
             if (!engine_ || !engine_->restart()) {
@@ -100,11 +138,7 @@ std::optional<QString> BatchQuery::answer(const QString &path, QString &error) c
                                                        vbs::Value(chosen.name)};
             return strictResultText(engine_->run(u"FileType"_s, arguments));
         }
-        const auto engine = newEngine();
-        TLineList lines = *lines_;
-        insertGeneratedHeader(lines, chosen);
-        engine->executeStatement(lines.text());
-        return lenientResultText(engine->eval(u"RetStr"_s));
+        return statementsAnswer(chosen);
     } catch (const vbs::ScriptError &e) {
         error = scriptFailure(e, scriptPath_, headerLines);
     } catch (const Failure &failure) {

@@ -75,6 +75,19 @@ constexpr uint8_t kLate
     = 64; // Index: the register is an implicit local a module name may take over
 constexpr uint8_t kHardA = 1; // comparisons: the left side is a literal or constant
 constexpr uint8_t kHardB = 2;
+// Operators and comparisons: an operand is a module variable, code.globals[field] (module
+// code gets the fast paths of registers); kGD: the result goes to one.
+constexpr uint8_t kGB = 16; // operand b (jumps: the right side)
+constexpr uint8_t kGC = 32; // operand c
+constexpr uint8_t kGA = 64; // jumps: the left side, in a
+constexpr uint8_t kGD = 128; // operators: the result, to module variable a
+constexpr uint8_t kGlobals = kGB | kGC | kGA | kGD;
+// Comparison jumps: empty the left (a) or right (b) register after the test, a temporary
+// that may hold an object.
+constexpr uint8_t kKillA = 8;
+constexpr uint8_t kKillB = 32;
+// Index: the one argument is a variable's own register, borrowed (not emptied after).
+constexpr uint8_t kBorrowed = 128;
 } // namespace insx
 
 // The statement an instruction belongs to, for error positions and On Error Resume Next.
@@ -124,6 +137,12 @@ struct Code
     Proc *proc = nullptr;
     Unit *unit = nullptr;
     uint32_t nregs = 0;
+    // The procedure's shape, kept here where a call reads it with the code.
+    uint16_t nparams = 0;
+    int32_t resultSlot = -1;
+    bool byValParams = false; // a ByVal parameter
+    bool arrays = false; // arrays are set up at entry
+    bool procedure = false; // a Sub, Function or Property (not a text's top level)
 
     // The statement range holding instruction pc, or nullptr.
     const PcRange *rangeAt(uint32_t pc) const noexcept;

@@ -59,6 +59,10 @@ bool pure(const Expr *e)
     case EK::With:
     case EK::Me: return true;
     case EK::Ident:
+        if (e->res == Res::Global) {
+            const GKind k = static_cast<const Global *>(e->global)->kind;
+            return k == GKind::Var || k == GKind::Undeclared;
+        }
         return e->res == Res::Local || e->res == Res::Const || e->res == Res::Field
             || e->res == Res::Err;
     case EK::Unary:
@@ -105,6 +109,11 @@ public:
     {
         c_.proc = p;
         c_.unit = &u;
+        c_.nparams = static_cast<uint16_t>(p->params.size());
+        c_.resultSlot = p->resultSlot;
+        c_.byValParams = p->hasByVal;
+        c_.arrays = p->hasArrays;
+        c_.procedure = p->kind != ProcKind::Main;
         next_ = p->numLocals;
         max_ = next_;
         refSlots_.assign(static_cast<size_t>(p->numLocals), false);
@@ -242,19 +251,21 @@ private:
     }
 
     // ---- tables ----
-    uint16_t constant(const Value &v)
+    uint32_t constant(const Value &v)
     {
-        // Small tables: a linear search finds repeats cheaply enough and keeps types exact.
-        for (size_t i = 0; i < c_.k.size() && i < 64; ++i) {
-            const Value &k = c_.k[i];
-            if (k.type() == v.type() && k.type() != Type::String && k.type() != Type::Object
-                && k.type() != Type::Array && k.rawCurrency() == v.rawCurrency())
-                return static_cast<uint16_t>(i);
+        // Repeats of a number or a text share one entry; the key keeps the subtype.
+        const bool text = v.type() == Type::String;
+        if (text || !v.counted()) {
+            const QString key = text ? u's' + v.rawString()
+                                     : QString::number(static_cast<int>(v.type())) + u':'
+                    + QString::number(v.rawCurrency());
+            auto it = constantIndex_.constFind(key);
+            if (it != constantIndex_.constEnd())
+                return *it;
+            constantIndex_.insert(key, static_cast<uint32_t>(c_.k.size()));
         }
         c_.k.push_back(v);
-        if (c_.k.size() > 0xFFF0)
-            fail(err::OutOfMemory, line_, col_);
-        return static_cast<uint16_t>(c_.k.size() - 1);
+        return static_cast<uint32_t>(c_.k.size() - 1);
     }
     uint32_t globalOperand(uint32_t gi)
     {
@@ -265,6 +276,12 @@ private:
         const uint32_t i = static_cast<uint32_t>(c_.globals.size() - 1);
         globalIndex_.insert(gi, i);
         return i;
+    }
+    void loadK(int dst, uint32_t k)
+    {
+        Ins ins {Opc::LoadK, 0, static_cast<uint16_t>(dst), 0, 0};
+        ins.setBx(k);
+        c_.ins.push_back(ins);
     }
     uint32_t name(const QString &spelling)
     {
@@ -442,6 +459,14 @@ private:
             if (d >= 0 && plainResult(s->rhs)) {
                 exprTo(s->rhs, d);
                 return;
+            }
+            // module variable = a op b: the result goes straight to the variable.
+            if (s->rhs->kind == EK::Binary && storesModule(s->rhs->op)) {
+                const int g = directGlobal(lhs);
+                if (g >= 0) {
+                    binaryToGlobal(s->rhs, static_cast<uint32_t>(g));
+                    return;
+                }
             }
         }
         Var v;
@@ -667,10 +692,17 @@ private:
         while (cond->kind == EK::Paren)
             cond = cond->a;
         if (cond->kind == EK::Binary && cond->op >= Op::Eq && cond->op <= Op::Ge) {
-            const uint8_t hard = static_cast<uint8_t>((hardOperand(cond->a) ? kHardA : 0)
-                                                      | (hardOperand(cond->b) ? kHardB : 0));
-            int ra = expr(cond->a);
-            if (!isTemp(ra) && !pure(cond->b)) {
+            uint8_t hard = static_cast<uint8_t>((hardOperand(cond->a) ? kHardA : 0)
+                                                | (hardOperand(cond->b) ? kHardB : 0));
+            int ra;
+            const int ga = pure(cond->b) ? directGlobal(cond->a) : -1;
+            if (ga >= 0) {
+                ra = ga;
+                hard |= kGA;
+            } else {
+                ra = expr(cond->a);
+            }
+            if (!(hard & kGA) && !isTemp(ra) && !pure(cond->b)) {
                 const int t = temp();
                 out(Opc::Move, 0, static_cast<uint16_t>(t), static_cast<uint16_t>(ra));
                 mayHoldObject(t);
@@ -679,14 +711,29 @@ private:
             Value k;
             int rb = -1;
             uint16_t kb = 0;
-            const bool useK = knownValue(cond->b, k);
-            if (useK)
-                kb = constant(k);
-            else
+            const bool useK = knownValue(cond->b, k) && constant(k) <= 0xFFFF;
+            if (useK) {
+                kb = static_cast<uint16_t>(constant(k));
+            } else if (const int gb = directGlobal(cond->b); gb >= 0) {
+                rb = gb;
+                hard |= kGB;
+            } else {
                 rb = expr(cond->b);
-            const bool objects = (isTemp(ra) && counted_[static_cast<size_t>(ra)])
-                || (rb >= 0 && isTemp(rb) && counted_[static_cast<size_t>(rb)]);
-            if (!objects) {
+            }
+            const bool objects = (!(hard & kGA) && isTemp(ra) && counted_[static_cast<size_t>(ra)])
+                || (rb >= 0 && !(hard & kGB) && isTemp(rb) && counted_[static_cast<size_t>(rb)]);
+            if (objects) {
+                // Temporaries that may hold objects are emptied by the jump after the test.
+                if (!(hard & kGA) && isTemp(ra) && counted_[static_cast<size_t>(ra)]) {
+                    hard |= kKillA;
+                    counted_[static_cast<size_t>(ra)] = false;
+                }
+                if (rb >= 0 && !(hard & kGB) && isTemp(rb) && counted_[static_cast<size_t>(rb)]) {
+                    hard |= kKillB;
+                    counted_[static_cast<size_t>(rb)] = false;
+                }
+            }
+            {
                 static constexpr Opc reg[]
                     = {Opc::JNe, Opc::JEq, Opc::JGe, Opc::JLe, Opc::JGt, Opc::JLt};
                 static constexpr Opc kon[]
@@ -700,6 +747,17 @@ private:
             }
             // Operands that may hold objects: compared into a value first, so that they can be
             // released before the jump.
+            if (hard & kGA) {
+                const int t = temp();
+                out2(Opc::GetG, 0, static_cast<uint16_t>(t), 0, 0, static_cast<uint32_t>(ra));
+                ra = t;
+            }
+            if (hard & kGB) {
+                const int t = temp();
+                out2(Opc::GetG, 0, static_cast<uint16_t>(t), 0, 0, static_cast<uint32_t>(rb));
+                rb = t;
+            }
+            hard &= static_cast<uint8_t>(kHardA | kHardB);
             if (useK) {
                 rb = temp();
                 out(Opc::LoadK, 0, static_cast<uint16_t>(rb), kb, 0);
@@ -786,9 +844,9 @@ private:
                     const uint8_t x = static_cast<uint8_t>(hardS | (hardOperand(lo) ? kHardB : 0));
                     Value k;
                     uint32_t fail;
-                    if (knownValue(lo, k)) {
-                        fail
-                            = out2(Opc::JNeK, x, static_cast<uint16_t>(subject), constant(k), 0, 0);
+                    if (knownValue(lo, k) && constant(k) <= 0xFFFF) {
+                        fail = out2(Opc::JNeK, x, static_cast<uint16_t>(subject),
+                                    static_cast<uint16_t>(constant(k)), 0, 0);
                     } else {
                         const int r = expr(lo);
                         fail = out2(Opc::JNe, x, static_cast<uint16_t>(subject),
@@ -887,7 +945,7 @@ private:
         if (s->step)
             exprInto(s->step, base + 2);
         else
-            out(Opc::LoadK, 0, static_cast<uint16_t>(base + 2), constant(Value::integer(1)), 0);
+            loadK(base + 2, constant(Value::integer(1)));
         if (!isVar) {
             raiseNamed(err::IllegalAssignment, s->lhs->spelling);
             addRange(start, s->line, s->col, pc());
@@ -904,8 +962,8 @@ private:
         loops_.push_back(LoopCtx {true, {}});
         block(s->body);
         const uint32_t incr = pc();
-        const bool local = v.kind == kVarReg;
-        out2(local ? Opc::ForLoopL : Opc::ForLoop, v.x(), static_cast<uint16_t>(v.index),
+        const bool quick = v.kind == kVarReg || (v.kind == kVarGlobal && v.index <= 0xFFFF);
+        out2(quick ? Opc::ForLoopL : Opc::ForLoop, v.x(), static_cast<uint16_t>(v.index),
              static_cast<uint16_t>(base), 0, top);
         const size_t tail = addRange(incr, s->line, s->col, 0);
         const uint32_t end = pc();
@@ -1033,7 +1091,7 @@ private:
             if (e->value.type() == Type::Empty)
                 out(Opc::LoadEmpty, 0, static_cast<uint16_t>(d));
             else
-                out(Opc::LoadK, 0, static_cast<uint16_t>(d), constant(e->value), 0);
+                loadK(d, constant(e->value));
             return d;
         }
         case EK::Ident: return ident(e, want);
@@ -1095,7 +1153,7 @@ private:
             return e->slot;
         case Res::Const: {
             const int d = dest();
-            out(Opc::LoadK, 0, static_cast<uint16_t>(d), constant(e->value), 0);
+            loadK(d, constant(e->value));
             return d;
         }
         case Res::Field: {
@@ -1154,7 +1212,7 @@ private:
         Value k;
         if (e->op != Op::Not && knownValue(e, k)) {
             const int d = want >= 0 ? want : temp();
-            out(Opc::LoadK, 0, static_cast<uint16_t>(d), constant(k), 0);
+            loadK(d, constant(k));
             return d;
         }
         const int mark = next_;
@@ -1183,11 +1241,81 @@ private:
         return d;
     }
 
+    // A module variable read as an operand where it is (no procedure to call, no Option
+    // Explicit check to make): its index into the code's module names, or -1.
+    int directGlobal(const Expr *e)
+    {
+        if (e->kind != EK::Ident || e->res != Res::Global || e->explicitCheck)
+            return -1;
+        const GKind k = globalKind(e);
+        if (k != GKind::Var && k != GKind::Undeclared)
+            return -1;
+        const uint32_t i = globalOperand(static_cast<uint32_t>(e->slot));
+        return i <= 0xFFFF ? static_cast<int>(i) : -1;
+    }
+
+    struct BinOp
+    {
+        Opc op;
+        uint8_t x;
+        int b;
+        uint16_t c;
+        int mark;
+    };
+
     int binary(Expr *e, int want)
     {
+        const BinOp o = binaryOperands(e);
+        return operation(o.op, o.x, o.mark, want, o.b, o.c);
+    }
+
+    // An operator's result straight into module variable g (an index into code.globals).
+    void binaryToGlobal(Expr *e, uint32_t g)
+    {
+        const BinOp o = binaryOperands(e);
+        out(o.op, static_cast<uint8_t>(o.x | kGD), static_cast<uint16_t>(g),
+            static_cast<uint16_t>(o.b), o.c);
+        freeTo(o.mark);
+    }
+
+    // Operators whose instructions read module variables in place (and arithmetic, whose
+    // instructions also store into one).
+    static bool readsModule(Op op)
+    {
+        switch (op) {
+        case Op::Add:
+        case Op::Sub:
+        case Op::Mul:
+        case Op::Div:
+        case Op::IntDiv:
+        case Op::Mod:
+        case Op::Pow:
+        case Op::Concat:
+        case Op::Eq:
+        case Op::Ne:
+        case Op::Lt:
+        case Op::Gt:
+        case Op::Le:
+        case Op::Ge: return true;
+        default: return false;
+        }
+    }
+    static bool storesModule(Op op) { return readsModule(op) && !(op >= Op::Eq && op <= Op::Ge); }
+
+    BinOp binaryOperands(Expr *e)
+    {
         const int mark = next_;
-        int ra = expr(e->a);
-        if (!isTemp(ra) && !pure(e->b)) {
+        uint8_t gx = 0;
+        int ra;
+        const bool direct = readsModule(e->op);
+        const int ga = direct && pure(e->b) ? directGlobal(e->a) : -1;
+        if (ga >= 0) {
+            ra = ga;
+            gx |= kGB;
+        } else {
+            ra = expr(e->a);
+        }
+        if (!(gx & kGB) && !isTemp(ra) && !pure(e->b)) {
             // The right side may change the variable the left one reads: read it now.
             const int t = temp();
             out(Opc::Move, 0, static_cast<uint16_t>(t), static_cast<uint16_t>(ra));
@@ -1250,13 +1378,16 @@ private:
         Value k;
         uint16_t operandB;
         Opc chosen = op;
-        if (opk != Opc::Count_ && knownValue(e->b, k)) {
+        if (opk != Opc::Count_ && knownValue(e->b, k) && constant(k) <= 0xFFFF) {
             chosen = opk;
-            operandB = constant(k);
+            operandB = static_cast<uint16_t>(constant(k));
+        } else if (const int gb = direct ? directGlobal(e->b) : -1; gb >= 0) {
+            operandB = static_cast<uint16_t>(gb);
+            gx |= kGC;
         } else {
             operandB = static_cast<uint16_t>(expr(e->b));
         }
-        return operation(chosen, x, mark, want, ra, operandB);
+        return BinOp {chosen, static_cast<uint8_t>(x | gx), ra, operandB, mark};
     }
 
     // The object a member expression is on, in a register (the With object's own register).
@@ -1405,6 +1536,14 @@ private:
                 Var v;
                 variable(callee, v);
                 const int d = result();
+                // a(i) with i a local: the index read from its own register.
+                if (n == 1 && e->args[0]->kind == EK::Ident && e->args[0]->res == Res::Local) {
+                    named(out2(Opc::Index, static_cast<uint8_t>(v.x() | sx | kBorrowed),
+                               static_cast<uint16_t>(d), static_cast<uint16_t>(e->args[0]->slot), 1,
+                               v.index),
+                          callee->spelling);
+                    return done(mark, d, want, statement);
+                }
                 const int base = next_;
                 for (int i = 0; i < n; ++i)
                     temp();
@@ -1543,6 +1682,7 @@ private:
     std::vector<bool> counted_;
     std::vector<LoopCtx> loops_;
     QHash<uint32_t, uint32_t> globalIndex_;
+    QHash<QString, uint32_t> constantIndex_;
     int caseElse_ = -1; // switchTable(): the Case Else arm
     std::vector<Stub> stubs_;
 };

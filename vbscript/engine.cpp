@@ -156,11 +156,16 @@ void Engine::executeStatement(const QString &code)
 
 bool Engine::restart()
 {
+    return restart({});
+}
+
+bool Engine::restart(std::span<const std::pair<QString, Value>> assignments)
+{
     // The bytecode machine does not renew its module in place yet: a new engine is the fresh
     // one there, which the contract allows.
     if (d_->machine)
         return false;
-    return d_->old->restart();
+    return d_->old->restart(assignments);
 }
 
 Value Engine::eval(const QString &expression)

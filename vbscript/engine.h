@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <utility>
 
 namespace vbs {
 
@@ -54,6 +55,11 @@ public:
     // False, changing nothing, when text compiled since the last addCode (Execute,
     // ExecuteGlobal, eval) changed the module's names: only a new engine is fresh then.
     bool restart();
+    // As restart(), with each value assigned to its module variable before the first text's
+    // first statement runs, as an assignment statement there would assign it. False, changing
+    // nothing, also when a name is not a plain variable of the module (a constant, an array,
+    // a procedure or a class, or a name the code never uses).
+    bool restart(std::span<const std::pair<QString, Value>> assignments);
     // Evaluates an expression in the global module.
     Value eval(const QString &expression);
     // Calls a Sub or Function by name; returns its value (Empty if none). The arguments are

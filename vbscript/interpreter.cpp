@@ -654,7 +654,7 @@ void Interpreter::keepForRestart(const std::shared_ptr<Unit> &unit)
     rebindsAtBinding_ = globals_.rebinds;
 }
 
-bool Interpreter::restart()
+bool Interpreter::restart(std::span<const std::pair<QString, Value>> assignments)
 {
     // Names bound since the last addCode (by Execute, ExecuteGlobal or eval) may be baked into
     // nodes of the kept texts; only a new interpreter undoes that.
@@ -669,6 +669,24 @@ bool Interpreter::restart()
         if ((g.kind != b.kind && !assigned) || g.proc != b.proc || g.cls != b.cls)
             return false;
     }
+    std::vector<size_t> targets;
+    for (const auto &[name, value] : assignments) {
+        const int i = globals_.find(name.toLower());
+        if (i < 0)
+            return false;
+        const GKind kind = bindings_[static_cast<size_t>(i)].kind;
+        if (kind != GKind::Var && kind != GKind::Undeclared)
+            return false;
+        for (const auto &unit : programs_) {
+            for (const auto &init : unit->main->arrayInits)
+                if (init.first == i)
+                    return false;
+            for (const auto &init : unit->main->dynArrayInits)
+                if (init.first == i)
+                    return false;
+        }
+        targets.push_back(static_cast<size_t>(i));
+    }
     Operation op(*this);
     try {
         // As when an engine ends, but the module's constants and the host's objects stay.
@@ -678,6 +696,12 @@ bool Interpreter::restart()
             globals_.table[i].kind = bindings_[i].kind;
         err_ = Ptr<ErrObject>(new ErrObject);
         random = RandomState {};
+        // Arrays are refused above, so the first text's set-up leaves these as they are.
+        for (size_t k = 0; k < targets.size(); ++k) {
+            Global &g = globals_.table[targets[k]];
+            g.value = assignments[k].second;
+            g.kind = GKind::Var;
+        }
         for (const auto &unit : programs_)
             runUnit(unit, nullptr);
     } catch (const std::bad_alloc &) {

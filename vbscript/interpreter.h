@@ -95,7 +95,7 @@ public:
     void addObject(const QString &name, Ptr<Object> object);
 
     void addCode(const QString &code);
-    bool restart();
+    bool restart(std::span<const std::pair<QString, Value>> assignments);
     Value eval(const QString &expression);
     Value run(const QString &name, std::span<const Value> args);
 

@@ -36,6 +36,23 @@ VBS_INLINE void put(Value &dst, Value &&v) noexcept
     new (&dst) Value(std::move(v));
 }
 
+// The general rules run on copies of the operands: they may run script code (an object's
+// default value) that changes the variables the operands were read from.
+template<Value (*F)(const Value &, const Value &)>
+[[gnu::noinline]] Value general(Value a, Value b)
+{
+    return F(a, b);
+}
+template<Value (*F)(const Value &)>
+[[gnu::noinline]] Value general(Value a)
+{
+    return F(a);
+}
+[[gnu::noinline]] inline Value generalCompare(ops::Cmp c, Value a, bool hardA, Value b, bool hardB)
+{
+    return ops::compareHard(c, a, hardA, b, hardB);
+}
+
 VBS_INLINE void putBool(Value &dst, bool b) noexcept
 {
     dst.clear();
@@ -88,7 +105,7 @@ VBS_INLINE void add(Value &dst, const Value &a, const Value &b)
         put(dst, Value::real(x + y));
         return;
     }
-    put(dst, ops::add(a, b));
+    put(dst, general<ops::add>(a, b));
 }
 
 VBS_INLINE void sub(Value &dst, const Value &a, const Value &b)
@@ -102,7 +119,7 @@ VBS_INLINE void sub(Value &dst, const Value &a, const Value &b)
         put(dst, Value::real(x - y));
         return;
     }
-    put(dst, ops::sub(a, b));
+    put(dst, general<ops::sub>(a, b));
 }
 
 VBS_INLINE void mul(Value &dst, const Value &a, const Value &b)
@@ -116,7 +133,7 @@ VBS_INLINE void mul(Value &dst, const Value &a, const Value &b)
         put(dst, Value::real(x * y));
         return;
     }
-    put(dst, ops::mul(a, b));
+    put(dst, general<ops::mul>(a, b));
 }
 
 // / of Integer, Long and Double operands is a Double.
@@ -127,7 +144,7 @@ VBS_INLINE void div(Value &dst, const Value &a, const Value &b)
         put(dst, Value::real(x / y));
         return;
     }
-    put(dst, ops::div(a, b));
+    put(dst, general<ops::div>(a, b));
 }
 
 VBS_INLINE void intDiv(Value &dst, const Value &a, const Value &b)
@@ -139,7 +156,7 @@ VBS_INLINE void intDiv(Value &dst, const Value &a, const Value &b)
             return;
         }
     }
-    put(dst, ops::intDiv(a, b));
+    put(dst, general<ops::intDiv>(a, b));
 }
 
 VBS_INLINE void mod(Value &dst, const Value &a, const Value &b)
@@ -151,12 +168,12 @@ VBS_INLINE void mod(Value &dst, const Value &a, const Value &b)
             return;
         }
     }
-    put(dst, ops::mod(a, b));
+    put(dst, general<ops::mod>(a, b));
 }
 
 VBS_INLINE void pow(Value &dst, const Value &a, const Value &b)
 {
-    put(dst, ops::pow(a, b));
+    put(dst, general<ops::pow>(a, b));
 }
 
 VBS_INLINE void concat(Value &dst, const Value &a, const Value &b)
@@ -167,7 +184,7 @@ VBS_INLINE void concat(Value &dst, const Value &a, const Value &b)
         put(dst, ops::concatStrings(a, b));
         return;
     }
-    Value r = ops::concat(a, b);
+    Value r = general<ops::concat>(a, b);
     if (r.type() == Type::String && r.rawString().size() > kMaxStringLength)
         raise(err::OutOfMemory);
     put(dst, std::move(r));
@@ -183,16 +200,16 @@ VBS_INLINE void neg(Value &dst, const Value &a)
         put(dst, Value::real(-a.rawDouble()));
         return;
     }
-    put(dst, ops::neg(a));
+    put(dst, general<ops::neg>(a));
 }
 
 VBS_INLINE void notOp(Value &dst, const Value &a)
 {
     if (a.type() == Type::Boolean) {
-        put(dst, Value(!a.rawBool()));
+        putBool(dst, !a.rawBool());
         return;
     }
-    put(dst, ops::notOp(a));
+    put(dst, general<ops::notOp>(a));
 }
 
 VBS_INLINE void logical(Value &dst, Op op, const Value &a, const Value &b)
@@ -200,8 +217,8 @@ VBS_INLINE void logical(Value &dst, Op op, const Value &a, const Value &b)
     if (a.type() == Type::Boolean && b.type() == Type::Boolean) {
         const bool x = a.rawBool(), y = b.rawBool();
         switch (op) {
-        case Op::And: put(dst, Value(x && y)); return;
-        case Op::Or: put(dst, Value(x || y)); return;
+        case Op::And: putBool(dst, x && y); return;
+        case Op::Or: putBool(dst, x || y); return;
         default: break;
         }
     } else if (isInt(a.type()) && isInt(b.type()) && (op == Op::And || op == Op::Or)) {
@@ -210,11 +227,11 @@ VBS_INLINE void logical(Value &dst, Op op, const Value &a, const Value &b)
         return;
     }
     switch (op) {
-    case Op::And: put(dst, ops::andOp(a, b)); return;
-    case Op::Or: put(dst, ops::orOp(a, b)); return;
-    case Op::Xor: put(dst, ops::xorOp(a, b)); return;
-    case Op::Eqv: put(dst, ops::eqvOp(a, b)); return;
-    default: put(dst, ops::impOp(a, b)); return;
+    case Op::And: put(dst, general<ops::andOp>(a, b)); return;
+    case Op::Or: put(dst, general<ops::orOp>(a, b)); return;
+    case Op::Xor: put(dst, general<ops::xorOp>(a, b)); return;
+    case Op::Eqv: put(dst, general<ops::eqvOp>(a, b)); return;
+    default: put(dst, general<ops::impOp>(a, b)); return;
     }
 }
 
@@ -238,15 +255,15 @@ VBS_INLINE void compare(Value &dst, ops::Cmp c, const Value &a, const Value &b, 
     const Type ta = a.type(), tb = b.type();
     if (isInt(ta) && isInt(tb)) {
         const int64_t x = intOf(a), y = intOf(b);
-        put(dst, Value(holds(c, x < y ? -1 : x > y ? 1 : 0)));
+        putBool(dst, holds(c, x < y ? -1 : x > y ? 1 : 0));
         return;
     }
     if (ta == Type::Double && tb == Type::Double) {
         const double x = a.rawDouble(), y = b.rawDouble();
-        put(dst, Value(holds(c, x < y ? -1 : x > y ? 1 : 0)));
+        putBool(dst, holds(c, x < y ? -1 : x > y ? 1 : 0));
         return;
     }
-    put(dst, ops::compareHard(c, a, hardA, b, hardB));
+    put(dst, generalCompare(c, a, hardA, b, hardB));
 }
 
 // The same comparison as a condition: Null is False.
@@ -267,7 +284,7 @@ VBS_INLINE bool test(ops::Cmp c, const Value &a, const Value &b, bool hardA, boo
         const double x = a.rawDouble(), y = b.rawDouble();
         return holds(c, x < y ? -1 : x > y ? 1 : 0);
     }
-    return ops::truth(ops::compareHard(c, a, hardA, b, hardB));
+    return ops::truth(generalCompare(c, a, hardA, b, hardB));
 }
 
 // The truth of a condition (If, While, Until).

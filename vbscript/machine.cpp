@@ -174,7 +174,7 @@ void Machine::runMain(const std::shared_ptr<Unit> &u, Activation *caller)
     f.regs = regs;
     f.mark = mark;
     f.boundary = true;
-    f.pinBase = f.pinFloor = static_cast<uint32_t>(pins_.size());
+    f.pinBase = f.pinFloor = npins_;
     if (caller) {
         aliasScope(f, *caller);
         if (caller->me) {
@@ -201,7 +201,7 @@ Value Machine::evalMain(const std::shared_ptr<Unit> &u, Activation *caller)
     f.regs = regs;
     f.mark = mark;
     f.boundary = true;
-    f.pinBase = f.pinFloor = static_cast<uint32_t>(pins_.size());
+    f.pinBase = f.pinFloor = npins_;
     if (caller) {
         aliasScope(f, *caller);
         if (caller->me) {
@@ -270,6 +270,7 @@ void Machine::unpinSlow(uint32_t to) noexcept
         --a->locks;
         --a->pins;
         pins_.pop_back();
+        --npins_;
     }
 }
 

@@ -132,19 +132,30 @@ public:
     // A record with every field at its default.
     VBS_INLINE Activation &push()
     {
-        if (size_ == capacity_) [[unlikely]]
-            grow();
-        Activation *f = &chunks_[size_ >> kShift][size_ & kMask];
+        if (top_ + 1 >= chunkEnd_) [[unlikely]]
+            return pushChunk();
         ++size_;
-        top_ = f;
-        return *f;
+        return *++top_;
     }
+    // Back to the defaults: the fields push() callers do not always set.
     VBS_INLINE void pop() noexcept
     {
-        top_->keepMe = nullptr;
-        *top_ = Activation();
+        Activation &f = *top_;
+        if (f.me) {
+            f.me = nullptr;
+            f.keepMe = nullptr;
+        }
+        if (f.ownDyn) [[unlikely]]
+            f.ownDyn.reset();
+        f.dyn = nullptr;
+        f.resumeNext = false;
+        f.boundary = false;
+        f.proc = nullptr;
         --size_;
-        top_ = size_ ? &chunks_[(size_ - 1) >> kShift][(size_ - 1) & kMask] : nullptr;
+        if (top_ == chunkBegin_) [[unlikely]]
+            popChunk();
+        else
+            --top_;
     }
     Activation &back() { return *top_; }
     const Activation &back() const { return *top_; }
@@ -154,15 +165,34 @@ public:
 private:
     static constexpr size_t kShift = 8;
     static constexpr size_t kMask = (size_t(1) << kShift) - 1;
-    void grow()
+    Activation &pushChunk()
     {
-        chunks_.push_back(std::make_unique<Activation[]>(size_t(1) << kShift));
-        capacity_ += size_t(1) << kShift;
+        // The first record of the next chunk (made when none is kept).
+        const size_t chunk = size_ >> kShift;
+        if (chunk == chunks_.size())
+            chunks_.push_back(std::make_unique<Activation[]>(size_t(1) << kShift));
+        chunkBegin_ = chunks_[chunk].get();
+        chunkEnd_ = chunkBegin_ + (size_t(1) << kShift);
+        top_ = chunkBegin_ + (size_ & kMask);
+        ++size_;
+        return *top_;
+    }
+    void popChunk() noexcept
+    {
+        if (size_ == 0) {
+            top_ = chunkBegin_ = chunkEnd_ = nullptr;
+            return;
+        }
+        const size_t last = size_ - 1;
+        chunkBegin_ = chunks_[last >> kShift].get();
+        chunkEnd_ = chunkBegin_ + (size_t(1) << kShift);
+        top_ = chunkBegin_ + (last & kMask);
     }
     std::vector<std::unique_ptr<Activation[]>> chunks_;
     size_t size_ = 0;
-    size_t capacity_ = 0;
     Activation *top_ = nullptr;
+    Activation *chunkBegin_ = nullptr;
+    Activation *chunkEnd_ = nullptr;
 };
 
 class Machine final : public Runtime
@@ -174,6 +204,8 @@ public:
     Machine &operator=(const Machine &) = delete;
 
     Host &host() override { return *host_; }
+    // A module name read as an operand when it is no variable (see vm_loop.cpp).
+    const Value &moduleOperandSlow(Global &g, int slot);
     Ptr<Object> createObject(const QString &progId) override;
     Value callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume = false) override;
     Value invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Value> args,
@@ -224,9 +256,9 @@ private:
                                      uint16_t ret)
     {
         const size_t n = args.size();
-        if (n != p->params.size() || stack_.bytes() > kStackBudget) [[unlikely]]
-            frameRefused(p, n);
         const Code *code = p->code;
+        if (n != code->nparams || stack_.bytes() > kStackBudget) [[unlikely]]
+            frameRefused(p, n);
         RegisterStack::Mark mark;
         Value *regs = stack_.push(code->nregs, mark);
         // The new frame's registers are Empty: arguments are built in place.
@@ -234,12 +266,12 @@ private:
             Value &a = args[i];
             if (!a.isRef())
                 new (&regs[i]) Value(consume ? std::move(a) : Value(a));
-            else if (!p->hasByVal || !p->params[i].byVal)
+            else if (!code->byValParams || !p->params[i].byVal)
                 new (&regs[i]) Value(a);
             else
                 new (&regs[i]) Value(a.deref());
         }
-        if (p->hasArrays) [[unlikely]]
+        if (code->arrays) [[unlikely]]
             frameArrays(p, regs, mark);
         const uint32_t owned = pinsFor(args.data(), n);
         Activation &f = frames_.push();
@@ -252,7 +284,7 @@ private:
             f.me = me;
             f.keepMe = Ptr<Object>(me);
         }
-        f.pinFloor = static_cast<uint32_t>(pins_.size());
+        f.pinFloor = npins_;
         f.pinBase = f.pinFloor - owned;
         f.proc = p;
         f.running = {regs, p->running};
@@ -284,20 +316,17 @@ private:
     void checkNative();
     void unpin(uint32_t to) noexcept
     {
-        if (pins_.size() > to)
+        if (npins_ > to) [[unlikely]]
             unpinSlow(to);
     }
     void unpinSlow(uint32_t to) noexcept;
     uint32_t pinsFor(const Value *args, size_t n) const
     {
-        return pins_.empty() ? 0 : pinsCovering(args, n);
+        return npins_ == 0 ? 0 : pinsCovering(args, n);
     }
     uint32_t pinsCovering(const Value *args, size_t n) const;
     // Where the pins of these arguments start: unpin() to it when a native call is done.
-    uint32_t pinMark(const Value *args, size_t n) const
-    {
-        return static_cast<uint32_t>(pins_.size()) - pinsFor(args, n);
-    }
+    uint32_t pinMark(const Value *args, size_t n) const { return npins_ - pinsFor(args, n); }
     Value special(int which, const Ins &ins, std::span<Value> args);
     Value executeText(const QString &text, bool global, bool expression);
     void aliasScope(Activation &inner, Activation &outer);
@@ -356,6 +385,7 @@ private:
     Pipeline *pipeline_ = nullptr;
     Globals globals_;
     std::vector<std::shared_ptr<Unit>> units_;
+    Value operandScratch_[2]; // moduleOperandSlow(): a procedure's value, or Empty
     Ptr<ErrObject> err_;
     Ptr<HostLink> hostLink_; // for the objects scripts create
     Lifetime lifetime_;
@@ -369,6 +399,7 @@ private:
         const Value *arg; // the argument register holding the reference
     };
     std::vector<Pin> pins_;
+    uint32_t npins_ = 0; // pins_.size(), read on every call
     int timeoutMs_ = 10000;
     uint64_t stepLimit_ = 0;
     uint64_t steps_ = 0;

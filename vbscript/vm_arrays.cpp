@@ -157,6 +157,15 @@ Value *Machine::varSlot(uint8_t x, uint32_t index, bool write)
     }
 }
 
+const Value &Machine::moduleOperandSlow(Global &g, int slot)
+{
+    Value &scratch = operandScratch_[slot];
+    if (g.kind == GKind::Const || g.kind == GKind::Object)
+        return g.value;
+    scratch = globalValue(g, false, QString());
+    return scratch;
+}
+
 Value Machine::globalValue(Global &g, bool explicitCheck, const QString &name)
 {
     switch (g.kind) {
@@ -373,6 +382,7 @@ void Machine::refElem(const Ins &ins, Value *r, Value &out)
     ++arr.locks;
     ++arr.pins;
     pins_.push_back(Pin {Ptr<ArrayData>(&arr), &r[ins.a]});
+    ++npins_;
     out = Value::ref(&arr.elems[i]);
     for (Value &v : subs)
         v.clear();

@@ -40,6 +40,16 @@ VBS_INLINE Value &quickVar(uint8_t x, uint32_t index, Value *R, const Code *code
     return scratch;
 }
 
+// A module variable as an operand (see insx::kGB): a variable's own value, anything else
+// through the general rules (a procedure is called; its value waits in a scratch slot).
+VBS_INLINE const Value &moduleOperand(Machine &m, const Code *code, uint32_t index, int slot)
+{
+    Global &g = *code->globals[index];
+    if (g.kind == GKind::Var) [[likely]]
+        return g.value;
+    return m.moduleOperandSlow(g, slot);
+}
+
 } // namespace
 
 Value Machine::execute()
@@ -96,6 +106,42 @@ Value Machine::execute()
         pending = (expr);                                                                          \
         goto raise_pending;                                                                        \
     } while (0)
+
+#define GB ((pc->x & kGB) ? moduleOperand(*this, code, pc->b, 1) : RB)
+#define GC ((pc->x & kGC) ? moduleOperand(*this, code, pc->c, 1) : RC)
+// An operator: registers on the fast path; module variables as operands or as the result
+// (see insx::kGB) on the next. A result that cannot be stored in place goes through let().
+#define ARITH(name, kfn, cReg, cAny)                                                               \
+    op_##name : if (!(pc->x & kGlobals)) [[likely]]                                                \
+    {                                                                                              \
+        kfn(RA, RB, cReg);                                                                         \
+        NEXT(1);                                                                                   \
+    }                                                                                              \
+    {                                                                                              \
+        const Value &b_ = (pc->x & kGB) ? moduleOperand(*this, code, pc->b, 0) : RB;               \
+        const Value &c_ = cAny;                                                                    \
+        if (!(pc->x & kGD)) {                                                                      \
+            kfn(RA, b_, c_);                                                                       \
+        } else if (Global &g_ = *code->globals[pc->a];                                             \
+                   g_.kind == GKind::Var && g_.value.type() != Type::Array) {                      \
+            kfn(g_.value, b_, c_);                                                                 \
+        } else {                                                                                   \
+            Value t_;                                                                              \
+            kfn(t_, b_, c_);                                                                       \
+            SAVE();                                                                                \
+            let(kVarGlobal, pc->a, std::move(t_), spelling(pc));                                   \
+        }                                                                                          \
+    }                                                                                              \
+    NEXT(1);
+#define COMPARE(name)                                                                              \
+    op_##name : if (!(pc->x & kGlobals)) [[likely]]                                                \
+    {                                                                                              \
+        kernel::compare(RA, ops::Cmp::name, RB, RC, pc->x &kHardA, pc->x &kHardB);                 \
+        NEXT(1);                                                                                   \
+    }                                                                                              \
+    kernel::compare(RA, ops::Cmp::name, (pc->x & kGB) ? moduleOperand(*this, code, pc->b, 0) : RB, \
+                    GC, pc->x &kHardA, pc->x &kHardB);                                             \
+    NEXT(1);
 
     RELOAD();
     for (;;) {
@@ -256,51 +302,21 @@ Value Machine::execute()
             }
             NEXT(2);
 
-        op_Add:
-            kernel::add(RA, RB, RC);
-            NEXT(1);
-        op_AddK:
-            kernel::add(RA, RB, KC);
-            NEXT(1);
-        op_Sub:
-            kernel::sub(RA, RB, RC);
-            NEXT(1);
-        op_SubK:
-            kernel::sub(RA, RB, KC);
-            NEXT(1);
-        op_Mul:
-            kernel::mul(RA, RB, RC);
-            NEXT(1);
-        op_MulK:
-            kernel::mul(RA, RB, KC);
-            NEXT(1);
-        op_Div:
-            kernel::div(RA, RB, RC);
-            NEXT(1);
-        op_DivK:
-            kernel::div(RA, RB, KC);
-            NEXT(1);
-        op_IntDiv:
-            kernel::intDiv(RA, RB, RC);
-            NEXT(1);
-        op_IntDivK:
-            kernel::intDiv(RA, RB, KC);
-            NEXT(1);
-        op_Mod:
-            kernel::mod(RA, RB, RC);
-            NEXT(1);
-        op_ModK:
-            kernel::mod(RA, RB, KC);
-            NEXT(1);
-        op_Pow:
-            kernel::pow(RA, RB, RC);
-            NEXT(1);
-        op_Concat:
-            kernel::concat(RA, RB, RC);
-            NEXT(1);
-        op_ConcatK:
-            kernel::concat(RA, RB, KC);
-            NEXT(1);
+            ARITH(Add, kernel::add, RC, GC)
+            ARITH(AddK, kernel::add, KC, KC)
+            ARITH(Sub, kernel::sub, RC, GC)
+            ARITH(SubK, kernel::sub, KC, KC)
+            ARITH(Mul, kernel::mul, RC, GC)
+            ARITH(MulK, kernel::mul, KC, KC)
+            ARITH(Div, kernel::div, RC, GC)
+            ARITH(DivK, kernel::div, KC, KC)
+            ARITH(IntDiv, kernel::intDiv, RC, GC)
+            ARITH(IntDivK, kernel::intDiv, KC, KC)
+            ARITH(Mod, kernel::mod, RC, GC)
+            ARITH(ModK, kernel::mod, KC, KC)
+            ARITH(Pow, kernel::pow, RC, GC)
+            ARITH(Concat, kernel::concat, RC, GC)
+            ARITH(ConcatK, kernel::concat, KC, KC)
         op_And:
             kernel::logical(RA, Op::And, RB, RC);
             NEXT(1);
@@ -331,24 +347,12 @@ Value Machine::execute()
             kernel::putBool(RA, ops::is(RB, RC));
             NEXT(1);
 
-        op_Eq:
-            kernel::compare(RA, ops::Cmp::Eq, RB, RC, pc->x & kHardA, pc->x & kHardB);
-            NEXT(1);
-        op_Ne:
-            kernel::compare(RA, ops::Cmp::Ne, RB, RC, pc->x & kHardA, pc->x & kHardB);
-            NEXT(1);
-        op_Lt:
-            kernel::compare(RA, ops::Cmp::Lt, RB, RC, pc->x & kHardA, pc->x & kHardB);
-            NEXT(1);
-        op_Gt:
-            kernel::compare(RA, ops::Cmp::Gt, RB, RC, pc->x & kHardA, pc->x & kHardB);
-            NEXT(1);
-        op_Le:
-            kernel::compare(RA, ops::Cmp::Le, RB, RC, pc->x & kHardA, pc->x & kHardB);
-            NEXT(1);
-        op_Ge:
-            kernel::compare(RA, ops::Cmp::Ge, RB, RC, pc->x & kHardA, pc->x & kHardB);
-            NEXT(1);
+            COMPARE(Eq)
+            COMPARE(Ne)
+            COMPARE(Lt)
+            COMPARE(Gt)
+            COMPARE(Le)
+            COMPARE(Ge)
 
         op_Jmp:
             JUMP(EXT());
@@ -372,15 +376,30 @@ Value Machine::execute()
             NEXT(2);
         }
 #define JCMP(name, cmp, operandB)                                                                  \
-    op_##name : if (!kernel::test(cmp, RA.deref(), operandB, pc->x & kHardA, pc->x & kHardB))      \
-                    JUMP(EXT());                                                                   \
+    op_##name : if (!(pc->x & (kGA | kGB | kKillA | kKillB))) [[likely]]                           \
+    {                                                                                              \
+        if (!kernel::test(cmp, RA.deref(), operandB, pc->x & kHardA, pc->x & kHardB))              \
+            JUMP(EXT());                                                                           \
+        NEXT(2);                                                                                   \
+    }                                                                                              \
+    {                                                                                              \
+        const bool t_                                                                              \
+            = kernel::test(cmp, (pc->x & kGA) ? moduleOperand(*this, code, pc->a, 0) : RA.deref(), \
+                           operandB, pc->x & kHardA, pc->x & kHardB);                              \
+        if (pc->x & kKillA)                                                                        \
+            RA.clear();                                                                            \
+        if (pc->x & kKillB)                                                                        \
+            R[pc->b].clear();                                                                      \
+        if (!t_)                                                                                   \
+            JUMP(EXT());                                                                           \
+    }                                                                                              \
     NEXT(2);
-            JCMP(JNe, ops::Cmp::Eq, RB)
-            JCMP(JEq, ops::Cmp::Ne, RB)
-            JCMP(JGe, ops::Cmp::Lt, RB)
-            JCMP(JLe, ops::Cmp::Gt, RB)
-            JCMP(JGt, ops::Cmp::Le, RB)
-            JCMP(JLt, ops::Cmp::Ge, RB)
+            JCMP(JNe, ops::Cmp::Eq, GB)
+            JCMP(JEq, ops::Cmp::Ne, GB)
+            JCMP(JGe, ops::Cmp::Lt, GB)
+            JCMP(JLe, ops::Cmp::Gt, GB)
+            JCMP(JGt, ops::Cmp::Le, GB)
+            JCMP(JLt, ops::Cmp::Ge, GB)
             JCMP(JNeK, ops::Cmp::Eq, K[pc->b])
             JCMP(JEqK, ops::Cmp::Ne, K[pc->b])
             JCMP(JGeK, ops::Cmp::Lt, K[pc->b])
@@ -412,7 +431,8 @@ Value Machine::execute()
         }
         op_ForLoopL : {
             // A whole-number counter in a register, whole-number limit and step.
-            Value &v = R[pc->a].deref();
+            Value &v = (pc->x & kVarKind) == kVarReg ? R[pc->a].deref()
+                                                     : quickVar(pc->x, pc->a, R, code);
             const Value &limit = R[pc->b + 1];
             const Value &step = R[pc->b + 2];
             if (kernel::isInt(v.type()) && kernel::isInt(limit.type())
@@ -581,7 +601,8 @@ Value Machine::execute()
                         if (k >= 0 && k < a->bounds[0].count) {
                             if (!statement)
                                 kernel::put(RA, Value(a->elems[static_cast<size_t>(k)]));
-                            args[0].clear();
+                            if (!(pc->x & kBorrowed))
+                                args[0].clear();
                             unpin(pinned);
                             NEXT(2);
                         }
@@ -589,20 +610,34 @@ Value Machine::execute()
                 }
             }
             SAVE();
-            if ((pc->x & kVarKind) == kVarGlobal) {
-                Global &g = *code->globals[EXT()];
-                if (g.kind == GKind::Proc) {
-                    pushFrame(g.proc, nullptr, args, true, statement ? kNoReg : pc->a);
-                    ENTER();
-                }
-            }
             {
-                Value out = index(pc->x, EXT(), args, statement ? CallKind::Call : CallKind::Get,
-                                  spelling(pc));
-                for (Value &a : args)
-                    a.clear();
-                if (!statement)
-                    kernel::put(RA, std::move(out));
+                bool pushed = false;
+                {
+                    // A borrowed argument goes as a reference to its variable: a default
+                    // member or a procedure may assign to it; converting it changes nothing.
+                    Value ref;
+                    std::span<Value> given = args;
+                    if (pc->x & kBorrowed) {
+                        ref = Value::ref(&args[0].deref());
+                        given = std::span<Value>(&ref, 1);
+                    }
+                    Global *g = (pc->x & kVarKind) == kVarGlobal ? code->globals[EXT()] : nullptr;
+                    if (g && g->kind == GKind::Proc) {
+                        pushFrame(g->proc, nullptr, given, true, statement ? kNoReg : pc->a);
+                        pushed = true;
+                    } else {
+                        Value out = index(pc->x, EXT(), given,
+                                          statement ? CallKind::Call : CallKind::Get, spelling(pc));
+                        unpin(pinned);
+                        if (!(pc->x & kBorrowed))
+                            for (Value &a : args)
+                                a.clear();
+                        if (!statement)
+                            kernel::put(RA, std::move(out));
+                    }
+                }
+                if (pushed)
+                    ENTER();
             }
             NEXT(2);
         }
@@ -725,18 +760,16 @@ Value Machine::execute()
             SAVE();
             kernel::put(RA, newObject(code->members[EXT()]));
             NEXT(2);
-        op_Ret : {
-            const Proc *p = code->proc;
+        op_Ret:
             // A procedure that handled its own errors leaves Err clear; an error that escapes
             // it does not come here, and reaches the caller's Err instead.
-            if (frames_.back().resumeNext && p->kind != ProcKind::Main)
+            if (frames_.back().resumeNext && code->procedure)
                 err_->clear();
-            if (p->resultSlot >= 0)
-                result = std::move(R[p->resultSlot].deref());
+            if (code->resultSlot >= 0)
+                result = std::move(R[code->resultSlot].deref());
             else
                 result.clear();
             goto leave;
-        }
         op_RetV : {
             Value &v = RA;
             result = v.isRef() ? Value(v.deref()) : std::move(v);
@@ -832,6 +865,10 @@ Value Machine::execute()
 #undef SAVE
 #undef ENTER
 #undef RAISE
+#undef GB
+#undef GC
+#undef ARITH
+#undef COMPARE
 }
 
 } // namespace vbs

@@ -340,6 +340,55 @@ TEST_F(Window, TheBatchQueryAnswersAsTheWindowDoes)
     }
 }
 
+// The batch query compiles the generated statements once; scripts that lean on what those
+// statements are (their order before the script's own statements, APath and AName as plain
+// variables, Option Explicit) still get the window's answer, or fail where it fails.
+TEST_F(Window, TheBatchQueryKeepsTheGeneratedStatementsMeaning)
+{
+    const struct
+    {
+        const char *script;
+        bool fails;
+    } cases[] = {
+        // FileType runs before the script's own statements: greeting is still Empty.
+        {"Dim greeting\ngreeting = \"hi \"\nFunction FileType(APath, AName)\n  FileType = "
+         "greeting & AName & \"|\" & TypeName(APath)\nEnd Function\n",
+         false},
+        {"Function FileType(APath, AName)\n  FileType = RetStr & \"/\" & AName\nEnd Function\n"
+         "RetStr = RetStr & \"!\"\n",
+         false},
+        {"Dim APath\nFunction FileType(APath, AName)\n  FileType = AName\nEnd Function\n", false},
+        {"Const AName = \"fixed\"\nFunction FileType(APath, AName)\n  FileType = AName\nEnd "
+         "Function\n",
+         true},
+        {"Dim APath(2)\nFunction FileType(APath, AName)\n  FileType = AName\nEnd Function\n", true},
+        {"Option Explicit\nFunction FileType(APath, AName)\n  FileType = AName\nEnd Function\n",
+         true},
+        {"Function FileType(APath, AName)\n  FileType = AName\nEnd Function\nSub AName()\nEnd "
+         "Sub\n",
+         true},
+    };
+    const QString file = exeDir + u"/photo.jpg"_s;
+    for (const auto &c : cases) {
+        writeScript(c.script);
+        const BatchQuery batch(scriptPath, QueryForm::Statements);
+        for (int round = 0; round < 2; ++round) { // the second one renews the compiled module
+            DialogAnswerer boxes;
+            form.Memo1->setPlainText(u"before"_s);
+            click(Query::Generated, file);
+            QString error;
+            const std::optional<QString> type = batch.answer(file, error);
+            EXPECT_EQ(!boxes.seen.empty(), c.fails) << c.script;
+            EXPECT_EQ(!type, c.fails) << c.script << (type ? type->toStdString() : std::string());
+            if (type && boxes.seen.empty()) {
+                EXPECT_EQ(form.Memo1->toPlainText().section(u'\n', -2, -2),
+                          u" 種類       ： "_s + *type)
+                    << c.script;
+            }
+        }
+    }
+}
+
 TEST_F(Window, CancelChangesNothing)
 {
     writeScript(kScript);

@@ -133,3 +133,6 @@ ReDim a(2) : Set a(1) = New Reassigner
 Erase a : WScript.Echo "Erase, array replaced: " & a
 ' Left for the engine's end: its terminators run as the engine goes.
 ReDim a(3) : Set a(1) = Tagged("Shrinker", "at the end 1") : Set a(2) = Tagged("Shrinker", "at the end 2")
+' Made by the host's CreateObject, a dictionary that holds itself goes with the engine too.
+Dim selfHeld : Set selfHeld = WScript.CreateObject("Scripting.Dictionary")
+selfHeld.Add "me", selfHeld
