@@ -29,25 +29,43 @@ void Lifetime::untrack(ScriptObject *o) noexcept
 
 void Lifetime::releaseModule(Globals &globals) noexcept
 {
-    for (Global &g : globals.table)
-        if (g.kind != GKind::Object) {
-            Value gone = std::move(g.value);
-        }
-    {
-        std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
-        for (auto &d : left)
-            d->dropReferences();
+    releaseValues(globals, false);
+    releaseValues(globals, true);
+}
+
+// Clears the module's variables (with the host's objects: every global) and empties the
+// dictionaries. A Class_Terminate that runs meanwhile may make new values, and new
+// dictionaries that hold themselves: rounds repeat until one makes no dictionary.
+void Lifetime::releaseValues(Globals &globals, bool hostObjects) noexcept
+{
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds; ++round) {
+        const uint64_t made = dictionariesMade_;
+        for (Global &g : globals.table)
+            if (hostObjects || g.kind != GKind::Object) {
+                Value gone = std::move(g.value);
+            }
+        dropDictionaries();
+        if (dictionariesMade_ == made)
+            return;
     }
-    for (Dictionary *d : dictionaries_)
-        d->untrack();
-    dictionaries_.clear();
-    for (Global &g : globals.table) {
-        Value gone = std::move(g.value);
-    }
+}
+
+// Dictionaries still alive hold themselves (or are held from outside): empties them.
+void Lifetime::dropDictionaries() noexcept
+{
+    std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
+    for (auto &d : left)
+        d->dropReferences();
 }
 
 void Lifetime::breakCycles() noexcept
 {
+    // No Class_Terminate runs now: emptying what is left makes no new dictionaries.
+    dropDictionaries();
+    for (Dictionary *d : dictionaries_)
+        d->untrack();
+    dictionaries_.clear();
     // Objects still alive hold each other (or are held from outside): emptying their fields
     // lets the cycles come apart; what stays is held from outside and merely forgotten.
     while (live_) {

@@ -6,6 +6,7 @@
 
 #include "objects/dictionary.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace vbs {
@@ -25,19 +26,27 @@ public:
 
     void track(ScriptObject *o) noexcept;
     void untrack(ScriptObject *o) noexcept;
-    void track(Dictionary *d) { d->track(&dictionaries_); }
+    void track(Dictionary *d)
+    {
+        d->track(&dictionaries_);
+        ++dictionariesMade_;
+    }
 
     // At the engine's end, first: releases every script value the module holds (host objects
     // last, so a terminator can still use them) and empties the live containers.
     void releaseModule(Globals &globals) noexcept;
-    // Then, with Class_Terminate switched off: empties the objects still alive until the
-    // cycles among them have come apart.
+    // Then, with Class_Terminate switched off: empties the containers and the objects still
+    // alive until the cycles among them have come apart.
     void breakCycles() noexcept;
 
 private:
     Runtime &owner_;
+    void releaseValues(Globals &globals, bool hostObjects) noexcept;
+    void dropDictionaries() noexcept;
+
     ScriptObject *live_ = nullptr;
     Dictionary::Registry dictionaries_;
+    uint64_t dictionariesMade_ = 0;
 };
 
 } // namespace vbs
