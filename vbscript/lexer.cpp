@@ -233,6 +233,8 @@ public:
             QChar c = s_[i_];
             Token t;
             t.spaceBefore = i_ > 0 && isBlank(s_[i_ - 1]);
+            t.afterContinuation = continued_;
+            continued_ = false;
             t.line = line_;
             t.col = static_cast<int>(i_ - lineStart_) + 1;
             if (c == u'\r' || c == u'\n') {
@@ -258,6 +260,7 @@ public:
                         ++j;
                     i_ = j + 1;
                     newLine();
+                    continued_ = true;
                     continue;
                 }
                 if (j >= n_) {
@@ -605,6 +608,7 @@ private:
     qsizetype i_ = 0;
     qsizetype lineStart_ = 0;
     int line_ = 1;
+    bool continued_ = false;
     NameTable names_;
 };
 

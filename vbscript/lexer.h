@@ -122,6 +122,7 @@ struct Token
     Kw kw = Kw::None;
     bool bracketed = false; // [name]: never a keyword
     bool spaceBefore = false;
+    bool afterContinuation = false; // the first token after a " _" line break
     int line = 1;
     int col = 1;
     const NameText *name = nullptr; // Name tokens: owned by the Tokens they came in

@@ -27,22 +27,13 @@ void Lifetime::untrack(ScriptObject *o) noexcept
     o->owner = nullptr;
 }
 
-void Lifetime::releaseModule(Globals &globals) noexcept
-{
-    releaseValues(globals, false);
-    releaseValues(globals, true);
-}
-
-// Clears the module's variables (with the host's objects: every global) and empties the
-// dictionaries. A Class_Terminate that runs meanwhile may make new values, and new
-// dictionaries that hold themselves: rounds repeat until one makes no dictionary.
-void Lifetime::releaseValues(Globals &globals, bool hostObjects) noexcept
+void Lifetime::releaseValues(Globals &globals, bool hostObjects, bool constants) noexcept
 {
     constexpr int kRounds = 16;
     for (int round = 0; round < kRounds; ++round) {
         const uint64_t made = dictionariesMade_;
         for (Global &g : globals.table)
-            if (hostObjects || g.kind != GKind::Object) {
+            if ((hostObjects || g.kind != GKind::Object) && (constants || g.kind != GKind::Const)) {
                 Value gone = std::move(g.value);
             }
         dropDictionaries();
@@ -51,7 +42,6 @@ void Lifetime::releaseValues(Globals &globals, bool hostObjects) noexcept
     }
 }
 
-// Dictionaries still alive hold themselves (or are held from outside): empties them.
 void Lifetime::dropDictionaries() noexcept
 {
     std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
@@ -59,13 +49,15 @@ void Lifetime::dropDictionaries() noexcept
         d->dropReferences();
 }
 
-void Lifetime::breakCycles() noexcept
+void Lifetime::forgetDictionaries() noexcept
 {
-    // No Class_Terminate runs now: emptying what is left makes no new dictionaries.
-    dropDictionaries();
     for (Dictionary *d : dictionaries_)
         d->untrack();
     dictionaries_.clear();
+}
+
+void Lifetime::breakCycles() noexcept
+{
     // Objects still alive hold each other (or are held from outside): emptying their fields
     // lets the cycles come apart; what stays is held from outside and merely forgotten.
     while (live_) {

@@ -6,7 +6,6 @@
 
 #include "objects/dictionary.h"
 
-#include <cstdint>
 #include <vector>
 
 namespace vbs {
@@ -32,18 +31,19 @@ public:
         ++dictionariesMade_;
     }
 
-    // At the engine's end, first: releases every script value the module holds (host objects
-    // last, so a terminator can still use them) and empties the live containers.
-    void releaseModule(Globals &globals) noexcept;
-    // Then, with Class_Terminate switched off: empties the containers and the objects still
-    // alive until the cycles among them have come apart.
+    // Releases the module's values (host objects and constants only when asked) and empties
+    // the live containers, again while releasing them made new ones (a Class_Terminate may).
+    void releaseValues(Globals &globals, bool hostObjects, bool constants) noexcept;
+    // Empties every live container (a Dictionary added to itself comes apart).
+    void dropDictionaries() noexcept;
+    // Forgets the containers: the engine is going.
+    void forgetDictionaries() noexcept;
+    // Empties the objects still alive until the cycles among them have come apart; what stays
+    // is held from outside and merely forgotten.
     void breakCycles() noexcept;
 
 private:
     Runtime &owner_;
-    void releaseValues(Globals &globals, bool hostObjects) noexcept;
-    void dropDictionaries() noexcept;
-
     ScriptObject *live_ = nullptr;
     Dictionary::Registry dictionaries_;
     uint64_t dictionariesMade_ = 0;

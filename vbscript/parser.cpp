@@ -371,7 +371,9 @@ private:
             Stmt *s = u_->newStmt(SK::With, line, col);
             s->rhs = parseExpr();
             endOfStatement();
+            ++withs_;
             parseBlock(s->body);
+            --withs_;
             expectEnd(Kw::With, err::ExpectedWith);
             b.push_back(s);
             return;
@@ -493,7 +495,7 @@ private:
 
     // The target of Set/Call/assignment: a name or With member with its postfixes. After
     // Call it may also be a parenthesised or New expression with a member.
-    Expr *parseTarget(bool allowValue = false)
+    Expr *parseTarget(bool allowValue = false, bool statementHead = false)
     {
         const Token &t = cur();
         Expr *base;
@@ -507,7 +509,7 @@ private:
         } else {
             base = identExpr(expectName());
         }
-        return parsePostfix(base);
+        return parsePostfix(base, statementHead);
     }
 
     // The innermost call of target's chain whose parenthesis stands apart from its callee
@@ -530,7 +532,7 @@ private:
     void parseAssignOrCall(Block &b, int line, int col)
     {
         spacedParens_.clear();
-        Expr *target = parseTarget();
+        Expr *target = parseTarget(false, true);
         if (accept(Tok::Eq)) {
             Stmt *s = u_->newStmt(SK::Assign, line, col);
             s->lhs = target;
@@ -1204,9 +1206,13 @@ private:
         }
     }
 
-    // base == nullptr starts with ".name" (the With object).
-    Expr *parsePostfix(Expr *base)
+    // base == nullptr starts with ".name" (the With object). A statement's head is where
+    // "f _" + ".name" on the next line can pass the With object's member to f.
+    Expr *parsePostfix(Expr *base, bool statementHead = false)
     {
+        // "obj _" + ".Method" on the next line chains onto obj, except where the line could
+        // start a With member passed as an argument.
+        const bool chainAfterBreak = withs_ == 0 || !statementHead;
         if (!base) {
             const Token &d = cur();
             expect(Tok::Dot, err::SyntaxError);
@@ -1240,7 +1246,8 @@ private:
                 base = c;
                 continue;
             }
-            if (t.kind == Tok::Dot && !t.spaceBefore) {
+            if (t.kind == Tok::Dot
+                && (!t.spaceBefore || (t.afterContinuation && chainAfterBreak))) {
                 next();
                 const Token &n = cur();
                 if (n.kind != Tok::Name)
@@ -1286,6 +1293,7 @@ private:
     int loops_ = 0;
     size_t lastParen_ = 0;
     Expr *lastParenOwner_ = nullptr;
+    int withs_ = 0; // With blocks open around the statement being parsed
     std::vector<std::pair<Expr *, size_t>> spacedParens_; // calls "f (x)" of this statement
 };
 

@@ -6,6 +6,7 @@
 #include "vbscript/objects/shell.h"
 #include "vbscript/objects/shellapp.h"
 #include "vbscript/objects/stream.h"
+#include "vbscript/objects/xmldom.h"
 
 namespace vbs {
 
@@ -23,7 +24,7 @@ Ptr<Object> createObjectByProgId(QStringView progId, const Ptr<HostLink> &host)
         return Ptr<Object>(new WshShell(host));
     if (progId.compare(u"Shell.Application", Qt::CaseInsensitive) == 0)
         return Ptr<Object>(new ShellApplication(host));
-    return nullptr;
+    return createXmlDocument(progId);
 }
 
 Ptr<Object> newBuiltinClass(QStringView lowerName)

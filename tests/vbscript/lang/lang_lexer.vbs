@@ -4,6 +4,22 @@ Rem a whole-line comment
 x = x + _
     2
 WScript.Echo "continued:", x
+' A line after " _" that starts with ".name" chains onto the object before the break, except
+' at a statement's head inside With, where it is the With object's member passed as argument.
+Dim d : Set d = CreateObject("Scripting.Dictionary")
+d.Add "k", "v"
+WScript.Echo "chained:", d _
+    .Item("k"), d _
+    .Count
+d _
+    .Add "k2", "v2"
+With CreateObject("Scripting.Dictionary")
+    .Add "w", "with"
+    WScript.Echo "with arg:", _
+        .Item("w")
+    WScript.Echo "with chain:", d _
+        .Count
+End With
 WScript.Echo "quote "" inside", Len("""")
 WScript.Echo "hex", &HFF, &H7FFF, &HFFFF, &H8000, &HFFFF&, &H10000, TypeName(&HFFFF), TypeName(&HFFFF&)
 WScript.Echo "octal", &O17, &17, &O177777
