@@ -143,6 +143,8 @@ void Engine::addCode(const QString &code)
     try {
         std::shared_ptr<Unit> unit = d_->pipeline->compile(code, CompileScope {}, false);
         m.retain(unit);
+        if (m.operations() == 1)
+            m.keepForRestart(unit);
         m.runMain(unit);
     } catch (const std::bad_alloc &) {
         throw ScriptError::runtime(err::OutOfMemory);
@@ -161,10 +163,8 @@ bool Engine::restart()
 
 bool Engine::restart(std::span<const std::pair<QString, Value>> assignments)
 {
-    // The bytecode machine does not renew its module in place yet: a new engine is the fresh
-    // one there, which the contract allows.
     if (d_->machine)
-        return false;
+        return d_->machine->restart(assignments);
     return d_->old->restart(assignments);
 }
 

@@ -27,23 +27,33 @@ void Lifetime::untrack(ScriptObject *o) noexcept
     o->owner = nullptr;
 }
 
-void Lifetime::releaseModule(Globals &globals) noexcept
+void Lifetime::releaseValues(Globals &globals, bool hostObjects, bool constants) noexcept
 {
-    for (Global &g : globals.table)
-        if (g.kind != GKind::Object) {
-            Value gone = std::move(g.value);
-        }
-    {
-        std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
-        for (auto &d : left)
-            d->dropReferences();
+    constexpr int kRounds = 16;
+    for (int round = 0; round < kRounds; ++round) {
+        const uint64_t made = dictionariesMade_;
+        for (Global &g : globals.table)
+            if ((hostObjects || g.kind != GKind::Object) && (constants || g.kind != GKind::Const)) {
+                Value gone = std::move(g.value);
+            }
+        dropDictionaries();
+        if (dictionariesMade_ == made)
+            return;
     }
+}
+
+void Lifetime::dropDictionaries() noexcept
+{
+    std::vector<Ptr<Dictionary>> left(dictionaries_.begin(), dictionaries_.end());
+    for (auto &d : left)
+        d->dropReferences();
+}
+
+void Lifetime::forgetDictionaries() noexcept
+{
     for (Dictionary *d : dictionaries_)
         d->untrack();
     dictionaries_.clear();
-    for (Global &g : globals.table) {
-        Value gone = std::move(g.value);
-    }
 }
 
 void Lifetime::breakCycles() noexcept

@@ -25,19 +25,28 @@ public:
 
     void track(ScriptObject *o) noexcept;
     void untrack(ScriptObject *o) noexcept;
-    void track(Dictionary *d) { d->track(&dictionaries_); }
+    void track(Dictionary *d)
+    {
+        d->track(&dictionaries_);
+        ++dictionariesMade_;
+    }
 
-    // At the engine's end, first: releases every script value the module holds (host objects
-    // last, so a terminator can still use them) and empties the live containers.
-    void releaseModule(Globals &globals) noexcept;
-    // Then, with Class_Terminate switched off: empties the objects still alive until the
-    // cycles among them have come apart.
+    // Releases the module's values (host objects and constants only when asked) and empties
+    // the live containers, again while releasing them made new ones (a Class_Terminate may).
+    void releaseValues(Globals &globals, bool hostObjects, bool constants) noexcept;
+    // Empties every live container (a Dictionary added to itself comes apart).
+    void dropDictionaries() noexcept;
+    // Forgets the containers: the engine is going.
+    void forgetDictionaries() noexcept;
+    // Empties the objects still alive until the cycles among them have come apart; what stays
+    // is held from outside and merely forgotten.
     void breakCycles() noexcept;
 
 private:
     Runtime &owner_;
     ScriptObject *live_ = nullptr;
     Dictionary::Registry dictionaries_;
+    uint64_t dictionariesMade_ = 0;
 };
 
 } // namespace vbs

@@ -69,12 +69,85 @@ Machine::Machine()
 
 Machine::~Machine()
 {
-    lifetime_.releaseModule(globals_);
+    // Every script value goes while Class_Terminate can still run; the host's objects last,
+    // so a terminator can still use them.
+    lifetime_.releaseValues(globals_, false, true);
+    lifetime_.releaseValues(globals_, true, true);
     for (auto &u : units_)
         for (ClassDef *c : u->classes)
             c->interp = nullptr;
+    // No script code runs from here on, so emptying makes no new dictionaries.
+    lifetime_.dropDictionaries();
+    lifetime_.forgetDictionaries();
     lifetime_.breakCycles();
     hostLink_->host = nullptr;
+}
+
+void Machine::keepForRestart(const std::shared_ptr<Unit> &unit)
+{
+    programs_.push_back(unit);
+    bindings_.clear();
+    bindings_.reserve(globals_.table.size());
+    for (const Global &g : globals_.table)
+        bindings_.push_back({g.kind, g.proc, g.cls});
+    unitsAtBinding_ = units_.size();
+    rebindsAtBinding_ = globals_.rebinds;
+}
+
+bool Machine::restart(std::span<const std::pair<QString, Value>> assignments)
+{
+    // Names bound since the last addCode (by Execute, ExecuteGlobal or eval) may be baked into
+    // the code of the kept texts; only a new engine undoes that.
+    if (programs_.empty() || operations_ != 0 || globals_.table.size() != bindings_.size()
+        || units_.size() != unitsAtBinding_ || globals_.rebinds != rebindsAtBinding_)
+        return false;
+    for (size_t i = 0; i < bindings_.size(); ++i) {
+        const Global &g = globals_.table[i];
+        const Binding &b = bindings_[i];
+        // A module variable first assigned at run time is the only change a run makes.
+        const bool assigned = b.kind == GKind::Undeclared && g.kind == GKind::Var;
+        if ((g.kind != b.kind && !assigned) || g.proc != b.proc || g.cls != b.cls)
+            return false;
+    }
+    std::vector<size_t> targets;
+    for (const auto &[name, value] : assignments) {
+        const int i = globals_.find(name.toLower());
+        if (i < 0)
+            return false;
+        const GKind kind = bindings_[static_cast<size_t>(i)].kind;
+        if (kind != GKind::Var && kind != GKind::Undeclared)
+            return false;
+        for (const auto &unit : programs_) {
+            for (const auto &init : unit->main->arrayInits)
+                if (init.first == i)
+                    return false;
+            for (const auto &init : unit->main->dynArrayInits)
+                if (init.first == i)
+                    return false;
+        }
+        targets.push_back(static_cast<size_t>(i));
+    }
+    Operation op(*this);
+    try {
+        // As when an engine ends, but the module's constants and the host's objects stay.
+        lifetime_.releaseValues(globals_, false, false);
+        lifetime_.breakCycles();
+        for (size_t i = 0; i < bindings_.size(); ++i)
+            globals_.table[i].kind = bindings_[i].kind;
+        err_ = Ptr<ErrObject>(new ErrObject);
+        random = RandomState {};
+        // Arrays are refused above, so the first text's set-up leaves these as they are.
+        for (size_t k = 0; k < targets.size(); ++k) {
+            Global &g = globals_.table[targets[k]];
+            g.value = assignments[k].second;
+            g.kind = GKind::Var;
+        }
+        for (const auto &unit : programs_)
+            runMain(unit);
+    } catch (const std::bad_alloc &) {
+        throw ScriptError::runtime(err::OutOfMemory);
+    }
+    return true;
 }
 
 void Machine::retain(const std::shared_ptr<Unit> &u)
@@ -379,6 +452,20 @@ Value Machine::invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Va
 void Machine::bindWaiting(Proc *p) noexcept
 {
     p->lateBindPending = false;
+    bindLate();
+}
+
+// A run has assigned a module name no text declared: it is a module variable from now on,
+// also for the procedures that have so far used it as their own.
+void Machine::created(Global &g) noexcept
+{
+    g.kind = GKind::Var;
+    if (g.lateUses) [[unlikely]]
+        bindLate();
+}
+
+void Machine::bindLate() noexcept
+{
     try {
         bindLateLocals(globals_);
         pipeline_->refresh();

@@ -239,6 +239,12 @@ public:
         Machine &m_;
     };
 
+    // The texts addCode ran, for restart(): kept with the module's names as they stood then.
+    void keepForRestart(const std::shared_ptr<Unit> &unit);
+    // See Engine::restart().
+    bool restart(std::span<const std::pair<QString, Value>> assignments);
+    int operations() const { return operations_; }
+
     // The top-level statements of a text; caller: the frame whose scope Execute shares.
     void runMain(const std::shared_ptr<Unit> &u, Activation *caller = nullptr);
     // The value of an Eval text.
@@ -306,6 +312,8 @@ private:
         frames_.pop();
     }
     void bindWaiting(Proc *p) noexcept;
+    void bindLate() noexcept;
+    void created(Global &g) noexcept;
     void setUpArrays(Proc *p, Value *regs, bool module);
     // Dim a(2, 3): a fixed array of those upper bounds; Dim a(): an empty dynamic one.
     static Value newArray(const std::vector<int32_t> &bounds);
@@ -404,6 +412,16 @@ private:
     uint64_t nextCheck_ = 0;
     std::chrono::steady_clock::time_point nextAsk_;
     int operations_ = 0;
+    struct Binding
+    {
+        GKind kind;
+        Proc *proc;
+        ClassDef *cls;
+    };
+    std::vector<std::shared_ptr<Unit>> programs_;
+    std::vector<Binding> bindings_;
+    size_t unitsAtBinding_ = 0;
+    uint32_t rebindsAtBinding_ = 0;
     int nested_ = 0; // nested dispatch loops on the native stack
 };
 
