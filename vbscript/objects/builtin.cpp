@@ -113,6 +113,25 @@ Value BuiltinObject::invoke(int id, CallKind kind, std::span<Value> args)
     if (!info)
         raise(err::NoSuchMember);
     const bool assigning = kind == CallKind::Let || kind == CallKind::Set;
+    // rs("name") = v: a property that cannot be put but reads an object (with its own
+    // arguments, or passing them all on) puts the value through that object's default member,
+    // as the original's dispatch does.
+    if (assigning && info->kind == Kind::Property && (info->access & kGet)
+        && !(info->access & (kind == CallKind::Let ? kLet : kSet))) {
+        const int given = static_cast<int>(args.size()) - 1;
+        Value inner;
+        std::span<Value> rest;
+        if (info->maxArgs == 0 && given > 0) {
+            inner = call(id, CallKind::Get, Args({}, CallKind::Get));
+            rest = args;
+        } else if (given > 0 && given >= info->minArgs && given <= info->maxArgs) {
+            inner = call(id, CallKind::Get, Args(args.first(size_t(given)), CallKind::Get));
+            rest = args.last(1);
+        }
+        const Value &o = inner.deref();
+        if (o.isObject() && o.rawObject())
+            return o.rawObject()->invoke(kDefaultMember, kind, rest);
+    }
     if (assigning) {
         if (args.empty())
             raise(err::WrongArgCount);

@@ -2,6 +2,7 @@
 
 #include "vbscript/objects/dictionary.h"
 #include "vbscript/objects/filesystem.h"
+#include "vbscript/objects/recordset.h"
 #include "vbscript/objects/regexp.h"
 #include "vbscript/objects/shell.h"
 #include "vbscript/objects/shellapp.h"
@@ -20,6 +21,8 @@ Ptr<Object> createObjectByProgId(QStringView progId, const Ptr<HostLink> &host)
         return Ptr<Object>(new RegExp);
     if (progId.compare(u"ADODB.Stream", Qt::CaseInsensitive) == 0)
         return Ptr<Object>(new Stream);
+    if (progId.compare(u"ADODB.Recordset", Qt::CaseInsensitive) == 0)
+        return createRecordset();
     if (progId.compare(u"WScript.Shell", Qt::CaseInsensitive) == 0)
         return Ptr<Object>(new WshShell(host));
     if (progId.compare(u"Shell.Application", Qt::CaseInsensitive) == 0)
