@@ -74,6 +74,8 @@ public:
             old = std::make_unique<Interpreter>();
         }
     }
+    // The machine goes first: the Class_Terminate handlers its teardown runs may compile text.
+    ~Impl() { machine.reset(); }
     std::unique_ptr<Interpreter> old;
     std::unique_ptr<Machine> machine;
     std::unique_ptr<EnginePipeline> pipeline;
