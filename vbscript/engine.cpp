@@ -75,8 +75,9 @@ public:
         }
     }
     std::unique_ptr<Interpreter> old;
-    std::unique_ptr<Machine> machine;
+    // The machine goes first: a Class_Terminate it runs at its end may still compile text.
     std::unique_ptr<EnginePipeline> pipeline;
+    std::unique_ptr<Machine> machine;
 };
 
 Engine::Engine()
