@@ -71,12 +71,14 @@ public:
         collectModule();
         Ctx main = mainContext(scope);
         // Declared in a procedure's scope, the names are locals of that call.
-        if (procScope_)
+        if (procScope_) {
             for (DimDecl &d : u_.main->dims)
                 if (!main.locals.contains(d.name)) {
                     d.slot = main.numLocals++;
                     main.locals.insert(d.name, d.slot);
                 }
+            localConsts(main);
+        }
         // Module-level consts are known before any code runs.
         block(u_.main->body, main);
         finishProc(u_.main, main);
@@ -162,11 +164,36 @@ private:
         }
         Ctx empty;
         for (ConstDecl &cd : u_.main->consts) {
+            if (procScope_) {
+                constValue(cd.value, empty); // still only a literal
+                continue;
+            }
             Pending d;
             d.kind = GKind::Const;
             d.value = constValue(cd.value, empty);
             define(cd.name, cd.spelling, d, cd.line, cd.col);
         }
+    }
+
+    // Constants of a text run in a procedure belong to that call, as its Dims do: each becomes
+    // a local set before the text's first statement.
+    void localConsts(Ctx &main)
+    {
+        Block inits;
+        for (ConstDecl &cd : u_.main->consts) {
+            if (!main.locals.contains(cd.name))
+                main.locals.insert(cd.name, main.numLocals++);
+            Expr *target = u_.newExpr(EK::Ident, cd.line, cd.col);
+            target->name = cd.name;
+            target->spelling = cd.spelling;
+            Stmt *s = u_.newStmt(SK::Assign, cd.line, cd.col);
+            s->lhs = target;
+            s->rhs = cd.value;
+            inits.push_back(s);
+        }
+        u_.main->consts.clear();
+        Block &body = u_.main->body;
+        body.insert(body.begin(), inits.begin(), inits.end());
     }
 
     // Module definitions go into the global table only now that everything compiled.
@@ -498,8 +525,11 @@ private:
     void bindLateLocals()
     {
         vbs::bindLateLocals(g_);
-        for (const Globals::LateUse &u : late_)
+        for (const Globals::LateUse &u : late_) {
             g_.lateLocals[u.use->name].push_back(u);
+            if (const int gi = g_.find(u.use->name); gi >= 0)
+                g_.table[static_cast<size_t>(gi)].lateUses = true;
+        }
         late_.clear();
     }
 
@@ -608,14 +638,9 @@ private:
             e->builtin = b;
             return;
         }
-        if (gi >= 0) {
-            e->res = Res::Global;
-            e->slot = gi;
-            e->explicitCheck = u_.optionExplicit && !declare;
-            return;
-        }
         if (!c.isMain && (!u_.optionExplicit || declare)) {
-            // An undeclared name in a procedure is a local of that procedure.
+            // An undeclared name in a procedure is a local of that procedure, until the
+            // module has a variable of that name (see bindLateLocals).
             int slot = c.numLocals++;
             c.locals.insert(name, slot);
             c.implicit.insert(name);
@@ -624,7 +649,7 @@ private:
             return;
         }
         e->res = Res::Global;
-        e->slot = g_.intern(name, e->spelling);
+        e->slot = gi >= 0 ? gi : g_.intern(name, e->spelling);
         e->explicitCheck = u_.optionExplicit && !declare;
     }
 
@@ -647,11 +672,12 @@ void bindLateLocals(Globals &g)
 {
     for (auto it = g.lateLocals.begin(); it != g.lateLocals.end();) {
         const int gi = g.find(it.key());
-        if (gi < 0) {
+        if (gi < 0 || g.table[static_cast<size_t>(gi)].kind == GKind::Undeclared) {
             ++it;
             continue;
         }
         Global &gl = g.table[static_cast<size_t>(gi)];
+        gl.lateUses = false;
         std::vector<Globals::LateUse> &uses = *it;
         auto held = [](const Globals::LateUse &u) {
             for (const Proc::Running *r = u.proc->running; r; r = r->next)

@@ -22,6 +22,9 @@ struct Global
     Proc *proc = nullptr;
     ClassDef *cls = nullptr;
     QString spelling;
+    // Procedures use the name as an implicit local (Globals::lateLocals) until the module
+    // makes it a variable: a run that first assigns it binds those uses (bindLateLocals).
+    bool lateUses = false;
 };
 
 // The module's names. Entries are never removed, so indices and addresses stay valid.
@@ -52,6 +55,7 @@ struct Globals
         int i = static_cast<int>(table.size());
         table.emplace_back();
         table.back().spelling = spelling;
+        table.back().lateUses = lateLocals.contains(name);
         index.insert(name, i);
         return i;
     }
@@ -74,7 +78,8 @@ struct CompileScope
 };
 
 void compileProgram(Unit &unit, Globals &globals, const CompileScope &scope);
-// Binds implicit locals whose names the module now defines to the module's names, except in
+// Binds implicit locals whose names the module now defines (declared, or assigned by a run)
+// to the module's names, except in
 // procedures with a running frame that has already given the local a value: theirs wait
 // until the last such frame has returned (Proc::lateBindPending), so that one name stays one
 // variable in a procedure while it runs. Counts the rebindings in Globals::rebinds.

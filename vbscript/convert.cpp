@@ -30,10 +30,7 @@ Value scalarOf(const Value &v)
 
 double parseNumber(const QString &s)
 {
-    double d;
-    if (!numbers::parse(s, d))
-        raise(err::TypeMismatch);
-    return d;
+    return numbers::toNumber(s);
 }
 
 // Banker's rounding to an integer in [lo, hi], else Overflow.
@@ -309,8 +306,7 @@ double Value::toDate() const
         if (datetime::parse(v.u_.s->str, serial))
             return serial;
         // Text that is a number is that day: CDate("1") is the day after day 0.
-        if (!numbers::parse(v.u_.s->str, serial))
-            raise(err::TypeMismatch);
+        serial = parseNumber(v.u_.s->str);
         break;
     case Type::Object: return scalarOf(v).toDate();
     default: serial = v.toDouble(); break;

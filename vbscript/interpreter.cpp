@@ -528,12 +528,26 @@ void Interpreter::rebound()
 void Interpreter::bindWaitingLocals(Proc *p) noexcept
 {
     p->lateBindPending = false;
+    bindLate();
+}
+
+void Interpreter::bindLate() noexcept
+{
     try {
         bindLateLocals(globals_);
         rebound();
     } catch (...) {
         // Out of memory: the uses stay locals, as they were while the frame ran.
     }
+}
+
+// A run has assigned a module name no text declared: it is a module variable from now on,
+// also for the procedures that have so far used it as their own.
+void Interpreter::created(Global &g) noexcept
+{
+    g.kind = GKind::Var;
+    if (g.lateUses) [[unlikely]]
+        bindLate();
 }
 
 // Texts that define procedures or classes stay; the rest go when they have run, so a host
@@ -1929,7 +1943,7 @@ Value *Interpreter::varSlot(Expr *e, Frame &f, bool write)
             if (e->explicitCheck)
                 raiseNamed(err::VariableUndefined, e->spelling);
             if (write)
-                g.kind = GKind::Var;
+                created(g);
             return &g.value;
         }
         return nullptr;
@@ -2054,8 +2068,8 @@ void Interpreter::assign(Expr *lhs, Value v, bool isSet, Frame &f)
             if (g.kind == GKind::Undeclared) {
                 if (lhs->explicitCheck)
                     raiseNamed(err::VariableUndefined, lhs->spelling);
-                g.kind = GKind::Var;
                 g.value = std::move(v);
+                created(g);
                 return;
             }
             raiseNamed(err::IllegalAssignment, lhs->spelling);

@@ -144,6 +144,8 @@ private:
     void dropDictionaries();
     void releaseValues(bool hostObjects, bool constants = true);
     void bindWaitingLocals(Proc *p) noexcept;
+    void bindLate() noexcept;
+    void created(Global &g) noexcept;
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);
     static Value newArray(const std::vector<int32_t> &bounds);

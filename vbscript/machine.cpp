@@ -452,6 +452,20 @@ Value Machine::invokeScript(ScriptObject *o, int id, CallKind kind, std::span<Va
 void Machine::bindWaiting(Proc *p) noexcept
 {
     p->lateBindPending = false;
+    bindLate();
+}
+
+// A run has assigned a module name no text declared: it is a module variable from now on,
+// also for the procedures that have so far used it as their own.
+void Machine::created(Global &g) noexcept
+{
+    g.kind = GKind::Var;
+    if (g.lateUses) [[unlikely]]
+        bindLate();
+}
+
+void Machine::bindLate() noexcept
+{
     try {
         bindLateLocals(globals_);
         pipeline_->refresh();

@@ -1,6 +1,7 @@
 // Number text in the current locale: CStr forms and the string-to-number coercion.
 #include "numbers.h"
 
+#include "error.h"
 #include "locale.h"
 #include "value.h"
 
@@ -127,11 +128,16 @@ QString formatCurrency(int64_t scaled)
 
 bool parse(QStringView text, double &out)
 {
+    return read(text, out) == Reading::Number;
+}
+
+Reading read(QStringView text, double &out)
+{
     const QStringView t = text.trimmed();
     if (t.isEmpty())
-        return false;
+        return Reading::NotNumeric;
     if (t[0] == u'&')
-        return parseRadix(t, out);
+        return parseRadix(t, out) ? Reading::Number : Reading::NotNumeric;
     // Accounting forms of a sign: (5) and a trailing 5- or 5+.
     const bool parens = t.size() >= 3 && t.front() == u'(' && t.back() == u')';
     const bool trailing = !parens && t.size() >= 2 && (t.back() == u'-' || t.back() == u'+')
@@ -140,12 +146,12 @@ bool parse(QStringView text, double &out)
         const QStringView inner = (parens ? t.sliced(1, t.size() - 2) : t.chopped(1)).trimmed();
         if (inner.isEmpty() || inner[0] == u'-' || inner[0] == u'+' || inner[0] == u'&'
             || inner.back() == u'-' || inner.back() == u'+')
-            return false;
+            return Reading::NotNumeric;
         double v = 0;
-        if (!parse(inner, v))
-            return false;
+        if (const Reading r = read(inner, v); r != Reading::Number)
+            return r;
         out = v != 0.0 && (parens || t.back() == u'-') ? -v : v;
-        return true;
+        return Reading::Number;
     }
 
     const RegionalSettings &rs = currentSettings();
@@ -204,7 +210,7 @@ bool parse(QStringView text, double &out)
         }
     }
     if (!digits)
-        return false;
+        return Reading::NotNumeric;
     if (i < n && (t[i] == u'e' || t[i] == u'E' || t[i] == u'd' || t[i] == u'D')) {
         ++i;
         ascii += 'e';
@@ -216,24 +222,37 @@ bool parse(QStringView text, double &out)
             expDigits = true;
         }
         if (!expDigits)
-            return false;
+            return Reading::NotNumeric;
     }
     skipSpaces();
     if (!sawCurrency)
         skipCurrency();
     if (i != n)
-        return false;
+        return Reading::NotNumeric;
 
     double v = 0;
     const auto [end, ec] = std::from_chars(ascii.data(), ascii.data() + ascii.size(), v);
     if (ec == std::errc::result_out_of_range && ascii.find("e-") != std::string::npos) {
         out = 0; // too small to represent
-        return true;
+        return Reading::Number;
     }
+    if (ec == std::errc::result_out_of_range)
+        return Reading::Overflow;
     if (ec != std::errc() || end != ascii.data() + ascii.size())
-        return false;
+        return Reading::NotNumeric;
     out = v == 0.0 ? 0.0 : v; // no negative zero
-    return true;
+    return Reading::Number;
+}
+
+double toNumber(QStringView text)
+{
+    double d = 0;
+    switch (read(text, d)) {
+    case Reading::Number: return d;
+    case Reading::Overflow: raise(err::Overflow);
+    case Reading::NotNumeric: break;
+    }
+    raise(err::TypeMismatch);
 }
 
 } // namespace vbs::numbers

@@ -20,5 +20,11 @@ QString formatCurrency(int64_t scaled);
 // spaces, sign, decimals with the locale's separator, exponents, &H/&O literals, thousands
 // separators where the locale has them. False when the text is not numeric.
 bool parse(QStringView text, double &out);
+// The same, telling numeric text beyond a Double's range (1e400) from text that is no number.
+enum class Reading { Number, NotNumeric, Overflow };
+Reading read(QStringView text, double &out);
+// The coercion as arithmetic and the conversions need it: Type mismatch (13) for text that is
+// no number, Overflow (6) beyond a Double's range.
+double toNumber(QStringView text);
 
 } // namespace vbs::numbers

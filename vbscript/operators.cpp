@@ -154,10 +154,7 @@ Int128 rescale(Int128 product)
 
 double stringNumber(const Value &v)
 {
-    double d;
-    if (!numbers::parse(v.rawString(), d))
-        raise(err::TypeMismatch);
-    return d;
+    return numbers::toNumber(v.rawString());
 }
 
 // The arithmetic type an operand contributes: Boolean counts as Integer, String as Double.

@@ -149,7 +149,7 @@ Value *Machine::varSlot(uint8_t x, uint32_t index, bool write)
             if (x & kExplicit)
                 raiseNamed(err::VariableUndefined, spelling(f.pc));
             if (write)
-                g.kind = GKind::Var;
+                created(g);
             return &g.value;
         }
         return nullptr;
@@ -208,8 +208,8 @@ void Machine::let(uint8_t x, uint32_t index, Value v, const QString &name)
         if (g.kind == GKind::Undeclared) {
             if (x & kExplicit)
                 raiseNamed(err::VariableUndefined, name.isEmpty() ? g.spelling : name);
-            g.kind = GKind::Var;
             g.value = std::move(v);
+            created(g);
             return;
         }
         raiseNamed(err::IllegalAssignment, name.isEmpty() ? g.spelling : name);

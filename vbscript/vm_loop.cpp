@@ -267,7 +267,7 @@ Value Machine::execute()
             if (g.kind == GKind::Undeclared) {
                 if (pc->x & kExplicit)
                     RAISE(ScriptError::runtimeNamed(err::VariableUndefined, spelling(pc)));
-                g.kind = GKind::Var;
+                created(g);
                 kernel::put(RA, Value::ref(&g.value));
                 NEXT(2);
             }

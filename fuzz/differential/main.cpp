@@ -32,10 +32,13 @@ struct Run
     bool crashed = false;
 };
 
-// NAME=VALUE settings both runs get (--env), e.g. the engine core to run on.
+// NAME=VALUE settings both runs get (--env), e.g. the engine core to run on, and the
+// sanitizer build's run alone (--sanitized-env): two cores held against each other.
 QStringList extraEnvironment;
+QStringList sanitizedEnvironment;
 
-Run runScript(const QString &vbsrun, const QString &script, int timeoutMs)
+Run runScript(const QString &vbsrun, const QString &script, int timeoutMs,
+              const QStringList &own = {})
 {
     QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -45,7 +48,7 @@ Run runScript(const QString &vbsrun, const QString &script, int timeoutMs)
     env.insert(u"TZ"_s, u"UTC"_s);
     env.insert(u"ASAN_OPTIONS"_s, u"detect_leaks=1:allocator_may_return_null=1"_s);
     env.insert(u"UBSAN_OPTIONS"_s, u"print_stacktrace=1:halt_on_error=1"_s);
-    for (const QString &setting : extraEnvironment) {
+    for (const QString &setting : extraEnvironment + own) {
         const qsizetype eq = setting.indexOf(u'=');
         if (eq > 0)
             env.insert(setting.left(eq), setting.mid(eq + 1));
@@ -123,9 +126,14 @@ int main(int argc, char **argv)
     QCommandLineOption print(u"print"_s, u"Print the program of a seed and stop."_s, u"seed"_s);
     QCommandLineOption envOption(u"env"_s, u"A NAME=VALUE setting for both runs (repeatable)."_s,
                                  u"setting"_s);
-    cl.addOptions({release, sanitized, seconds, count, jobs, seed, keep, print, envOption});
+    QCommandLineOption sanitizedEnvOption(
+        u"sanitized-env"_s, u"A NAME=VALUE setting for the sanitizer build's run alone."_s,
+        u"setting"_s);
+    cl.addOptions({release, sanitized, seconds, count, jobs, seed, keep, print, envOption,
+                   sanitizedEnvOption});
     cl.process(app);
     extraEnvironment = cl.values(envOption);
+    sanitizedEnvironment = cl.values(sanitizedEnvOption);
 
     if (cl.isSet(print)) {
         const QByteArray text = difffuzz::generate(cl.value(print).toULongLong()).toUtf8();
@@ -182,13 +190,15 @@ int main(int argc, char **argv)
             f.write(text);
             f.close();
             const Run r = runScript(rel, script, 30000);
-            const Run a = runScript(san, script, 120000);
+            const Run a = runScript(san, script, 120000, sanitizedEnvironment);
             ++done;
             const QString why = verdict(r, a);
             if (why.isEmpty())
                 continue;
             // A finding must show again: the machine may have been short of memory or time.
-            if (verdict(runScript(rel, script, 30000), runScript(san, script, 120000)).isEmpty()) {
+            if (verdict(runScript(rel, script, 30000),
+                        runScript(san, script, 120000, sanitizedEnvironment))
+                    .isEmpty()) {
                 ++unconfirmed;
                 fprintf(stderr, "vbs_difffuzz: seed %llu: %s once, not again\n",
                         static_cast<unsigned long long>(s), qPrintable(why));
