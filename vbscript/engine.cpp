@@ -74,9 +74,12 @@ public:
             old = std::make_unique<Interpreter>();
         }
     }
+    // The machine goes first: the Class_Terminate handlers its teardown runs may compile text.
+    ~Impl() { machine.reset(); }
     std::unique_ptr<Interpreter> old;
-    std::unique_ptr<Machine> machine;
+    // The machine goes first: a Class_Terminate it runs at its end may still compile text.
     std::unique_ptr<EnginePipeline> pipeline;
+    std::unique_ptr<Machine> machine;
 };
 
 Engine::Engine()

@@ -256,7 +256,7 @@ Value Machine::execute()
             NEXT(1);
 
         op_RefL:
-            new (&RA) Value(Value::ref(&R[pc->b].deref()));
+            kernel::put(RA, Value::ref(&R[pc->b].deref()));
             NEXT(1);
         op_RefG : {
             Global &g = *code->globals[EXT()];

@@ -136,3 +136,10 @@ ReDim a(3) : Set a(1) = Tagged("Shrinker", "at the end 1") : Set a(2) = Tagged("
 ' Made by the host's CreateObject, a dictionary that holds itself goes with the engine too.
 Dim selfHeld : Set selfHeld = WScript.CreateObject("Scripting.Dictionary")
 selfHeld.Add "me", selfHeld
+' A terminator that runs text as the engine goes still has the compiler.
+Class TextAtTheEnd
+    Private Sub Class_Terminate
+        Execute "WScript.Echo ""text run by a terminator at the end"""
+    End Sub
+End Class
+Dim runsText : Set runsText = New TextAtTheEnd
