@@ -10,7 +10,8 @@ int main(int argc, char *argv[])
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("LC_ALL", "C.UTF-8");
+    const QByteArray locale = qgetenv("CORPUS_LOCALE");
+    qputenv("LC_ALL", locale.isEmpty() ? QByteArray("C.UTF-8") : locale);
     qputenv("TZ", "UTC");
     tzset();
     ::testing::InitGoogleTest(&argc, argv);

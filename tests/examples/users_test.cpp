@@ -6,8 +6,10 @@
 //
 // A line "(statements): !TEXT" in the .out says that the generated statements fail to compile
 // for every file with a message that contains TEXT, as they do on Windows for a script that
-// starts with Option Explicit. CORPUS_WRITE=1 writes each .out from the window's Button1
-// answers instead, for a new script, keeping such a line; read what it wrote before keeping it.
+// starts with Option Explicit. With CORPUS_LOCALE=ja_JP.UTF-8 the scripts that have a
+// NAME.ja.out run under that locale and answer as there. CORPUS_WRITE=1 writes each .out from the
+// window's Button1 answers instead, for a new script, keeping such a line; read what it wrote
+// before keeping it.
 #include "DialogAnswerer.h"
 #include "PrintQString.h"
 
@@ -244,7 +246,13 @@ protected:
 
 TEST_P(UserScripts, AnswerAlikeEveryWay)
 {
-    const QString expectedPath = kCorpus + u"/scripts/"_s + GetParam() + u".out"_s;
+    // Under another locale (CORPUS_LOCALE) a script runs only where it has answers for it.
+    const QString locale = qEnvironmentVariable("CORPUS_LOCALE");
+    const QString expectedPath = kCorpus + u"/scripts/"_s + GetParam()
+        + (locale.isEmpty() ? QString() : u'.' + locale.section(u'_', 0, 0)) + u".out"_s;
+    if (!locale.isEmpty() && !QFile::exists(expectedPath)
+        && !qEnvironmentVariableIsSet("CORPUS_WRITE"))
+        GTEST_SKIP() << "no answers under " << locale.toStdString();
     const QByteArray savedCore = qgetenv("VBS_CORE");
     for (const char *core : {"", "vm"}) {
         qputenv("VBS_CORE", core);
