@@ -1,6 +1,7 @@
 // The language's named constants. Small ones are Integer, as the language's literals of
 // that size are; colours, vbObjectError and the MsgBox flags from the help button up are Long.
 #include "vbscript/library/builtins.h"
+#include "vbscript/objects/debugobject.h"
 
 using namespace Qt::StringLiterals;
 
@@ -22,6 +23,8 @@ std::vector<std::pair<QString, Value>> builtinConstants()
         {u"vbNullChar"_s, Value(QString(QChar(u'\0')))},
         {u"vbNullString"_s, Value(QString())},
         {u"vbObjectError"_s, l(static_cast<int32_t>(0x80040000u))},
+        // The Debug object is a name of the language as these are.
+        {u"Debug"_s, debugObject()},
         // Tristate
         {u"vbTrue"_s, i(-1)},
         {u"vbFalse"_s, i(0)},

@@ -91,3 +91,9 @@ Err.Clear
 a = Array(1, 2)
 Erase a
 WScript.Echo "erased", Err.Number, IsArray(a)
+
+' The Debug object is always there; with no debugger attached its output goes nowhere.
+Debug.Write "not shown", 1
+Debug.WriteLine "not shown either"
+Debug.WriteLine
+WScript.Echo "debug", TypeName(Debug), IsObject(Debug)
