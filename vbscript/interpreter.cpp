@@ -677,6 +677,10 @@ bool Interpreter::restart(std::span<const std::pair<QString, Value>> assignments
         const GKind kind = bindings_[static_cast<size_t>(i)].kind;
         if (kind != GKind::Var && kind != GKind::Undeclared)
             return false;
+        // Procedures that use the name as their own until the module assigns it would have to
+        // be bound again, which only a run of the assignment does.
+        if (globals_.table[static_cast<size_t>(i)].lateUses)
+            return false;
         for (const auto &unit : programs_) {
             for (const auto &init : unit->main->arrayInits)
                 if (init.first == i)
