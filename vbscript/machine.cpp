@@ -465,13 +465,16 @@ void Machine::created(Global &g) noexcept
 {
     g.kind = GKind::Var;
     if (g.lateUses) [[unlikely]]
-        bindLate();
+        bindLate(&g);
 }
 
-void Machine::bindLate() noexcept
+void Machine::bindLate(const Global *created) noexcept
 {
     try {
-        bindLateLocals(globals_);
+        if (created)
+            bindLateLocals(globals_, created->spelling.toLower());
+        else
+            bindLateLocals(globals_);
         pipeline_->refresh();
         rebindRunning();
     } catch (...) {
