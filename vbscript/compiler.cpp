@@ -518,8 +518,10 @@ private:
         if (e->res == Res::Global)
             e->global = &g_.table[static_cast<size_t>(e->slot)];
         else if (e->res == Res::Local && c.proc && c.proc->kind != ProcKind::Main
-                 && c.implicit.contains(e->name))
+                 && c.implicit.contains(e->name)) {
             late_.push_back({c.proc, e});
+            c.proc->tracksRunning = true;
+        }
     }
 
     void bindLateLocals()

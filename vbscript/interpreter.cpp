@@ -930,29 +930,46 @@ VBS_INLINE Value Interpreter::callDirect(Proc *p, const std::vector<Expr *> &src
 
 VBS_INLINE Value Interpreter::runFrame(Proc *p, ScriptObject *me, Value *L)
 {
-    // No tick: every statement of the body counts one.
-    enterCall();
-    struct Depth
+    // Only a procedure with implicit locals needs to be known as running.
+    if (p->tracksRunning) [[unlikely]]
+        return runTracked(p, me, L);
+    return runBody(p, me, L);
+}
+
+// runFrame() of a procedure with implicit locals: listed as running while its body runs, so
+// that text defining one of their names meanwhile leaves them its own (bindLateLocals).
+Value Interpreter::runTracked(Proc *p, ScriptObject *me, Value *L)
+{
+    struct Listed
     {
         Interpreter &in;
         Proc *p;
         Proc::Running running;
-        Depth(Interpreter &i, Proc *proc, const Value *locals)
-            : in(i)
-            , p(proc)
-            , running {locals, proc->running}
+        ~Listed()
         {
-            ++in.depth_;
-            p->running = &running;
-        }
-        ~Depth()
-        {
-            --in.depth_;
             p->running = running.next;
-            if (!p->running && p->lateBindPending) [[unlikely]]
+            if (!p->running && p->lateBindPending)
                 in.bindWaitingLocals(p);
         }
-    } depth(*this, p, L);
+    } listed {*this, p, {L, p->running}};
+    p->running = &listed.running;
+    return runBody(p, me, L);
+}
+
+VBS_INLINE Value Interpreter::runBody(Proc *p, ScriptObject *me, Value *L)
+{
+    // No tick: every statement of the body counts one.
+    enterCall();
+    struct Depth
+    {
+        int &d;
+        explicit Depth(int &x)
+            : d(x)
+        {
+            ++d;
+        }
+        ~Depth() { --d; }
+    } depth(depth_);
     // The object stays alive while its method runs, whatever the method releases.
     Ptr<Object> keepMe(me);
     if (p->hasArrays)

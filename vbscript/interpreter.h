@@ -113,6 +113,8 @@ private:
     friend struct Operation;
 
     Value runFrame(Proc *p, ScriptObject *me, Value *locals);
+    Value runTracked(Proc *p, ScriptObject *me, Value *locals);
+    Value runBody(Proc *p, ScriptObject *me, Value *locals);
     bool directArgs(Expr *call, const Proc *p);
     Value callDirect(Proc *p, const std::vector<Expr *> &src, Frame &f);
     Flow execBlock(const Block &b, Frame &f);
