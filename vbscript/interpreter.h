@@ -146,7 +146,7 @@ private:
     void dropDictionaries();
     void releaseValues(bool hostObjects, bool constants = true);
     void bindWaitingLocals(Proc *p) noexcept;
-    void bindLate() noexcept;
+    void bindLate(const Global *created = nullptr) noexcept;
     void created(Global &g) noexcept;
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);
