@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 #include <vector>
 
 namespace vbs {
@@ -815,13 +816,15 @@ private:
     static std::vector<XmlNode *> descendantsOrSelf(const std::vector<XmlNode *> &set)
     {
         std::vector<XmlNode *> out;
+        std::unordered_set<XmlNode *> seen; // a node reached twice brings its subtree twice
         for (XmlNode *n : set) {
             std::vector<XmlNode *> todo {n};
             while (!todo.empty()) {
                 XmlNode *m = todo.back();
                 todo.pop_back();
-                if (std::find(out.begin(), out.end(), m) == out.end())
-                    out.push_back(m);
+                if (!seen.insert(m).second)
+                    continue;
+                out.push_back(m);
                 for (auto c = m->children().rbegin(); c != m->children().rend(); ++c)
                     todo.push_back(c->get());
             }
@@ -843,8 +846,9 @@ private:
     {
         skipBlanks();
         std::vector<XmlNode *> out;
+        std::unordered_set<XmlNode *> seen;
         auto add = [&](XmlNode *n) {
-            if (n && std::find(out.begin(), out.end(), n) == out.end())
+            if (n && seen.insert(n).second)
                 out.push_back(n);
         };
         if (peek(u"..")) {
