@@ -5,10 +5,6 @@
 #include <QLocale>
 #include <QStringDecoder>
 
-#include <clocale>
-#include <langinfo.h>
-#include <locale.h>
-
 namespace vbs {
 
 namespace {
@@ -48,20 +44,6 @@ QString cutAtNul(QString text)
 
 } // namespace
 
-QByteArray localeCharset()
-{
-    QByteArray name;
-    if (locale_t loc = newlocale(LC_CTYPE_MASK, "", locale_t(0))) {
-        name = nl_langinfo_l(CODESET, loc);
-        freelocale(loc);
-    }
-    // The C locale reports ASCII; treat it as UTF-8 so that no script text is lost.
-    if (name.isEmpty() || name == "ANSI_X3.4-1968" || name == "ASCII"
-        || !QStringDecoder(name.constData()).isValid())
-        return "UTF-8";
-    return name;
-}
-
 QString decodeSource(const QByteArray &bytes)
 {
     if (startsWith(bytes, {0xEF, 0xBB, 0xBF})) {
@@ -81,14 +63,26 @@ QString decodeSource(const QByteArray &bytes)
     QString text = utf8.decode(bytes);
     if (!utf8.hasError())
         return cutAtNul(std::move(text));
-    const QByteArray page = legacyCodePage();
+    return cutAtNul(codepage::decode(legacyCharsetOf(bytes).constData(), bytes));
+}
+
+QByteArray legacyCharsetOf(QByteArrayView bytes)
+{
+    QByteArray page = legacyCodePage();
     if (!page.isEmpty())
-        return cutAtNul(codepage::decode(page.constData(), bytes));
+        return page;
     bool clean = false;
-    text = codepage::decode("windows-31j", bytes, &clean);
-    if (!clean)
-        text = codepage::decode("windows-1252", bytes);
-    return cutAtNul(std::move(text));
+    codepage::decode("windows-31j", bytes, &clean);
+    return clean ? "windows-31j" : "windows-1252";
+}
+
+QByteArray textCharsetOf(QByteArrayView head, bool whole)
+{
+    // Stateful unless the head is the whole file, so that a character cut at its end is no error.
+    QStringDecoder utf8(QStringDecoder::Utf8,
+                        whole ? QStringDecoder::Flag::Stateless : QStringDecoder::Flag::Default);
+    const QString text = utf8.decode(head); // decoding happens only on taking the text
+    return utf8.hasError() ? legacyCharsetOf(head) : QByteArray("UTF-8");
 }
 
 QByteArray legacyCodePage()

@@ -22,9 +22,14 @@ QString decodeSource(const QByteArray &bytes);
 // for Korean, "windows-1252" for Western languages, ...; empty for the C and POSIX locales.
 QByteArray legacyCodePage();
 
-// The character set named by the environment's locale (LC_ALL / LC_CTYPE / LANG), e.g.
-// "UTF-8" or "EUC-JP"; "UTF-8" when it names none Qt can decode.
-QByteArray localeCharset();
+// The code page bytes that are not UTF-8 are read in: legacyCodePage(), or with no language
+// Shift_JIS when the bytes decode as that without error, else Windows-1252.
+QByteArray legacyCharsetOf(QByteArrayView bytes);
+
+// The character set of a text file without a byte-order mark, judged from its first bytes
+// (whole: they are all of it): UTF-8 when they are valid UTF-8, else legacyCharsetOf(). Bytes
+// that are not text thus reach the script one character each, as they would on Windows.
+QByteArray textCharsetOf(QByteArrayView head, bool whole);
 
 // Splits a text into lines at CR LF, lone CR and lone LF. A line break at the very end makes
 // no extra empty line; an empty text has no lines.

@@ -253,8 +253,8 @@ enum StreamId {
 class TextStream : public BuiltinObject
 {
 public:
-    // format: -1 UTF-16LE, 0 or -2 the locale's character set unless a byte-order mark says
-    // otherwise. The file must be open for reading.
+    // format: -1 UTF-16LE, 0 or -2 UTF-8 or the user's code page (textCharsetOf) unless a
+    // byte-order mark says otherwise. The file must be open for reading.
     TextStream(std::unique_ptr<QFile> file, int format)
         : file_(std::move(file))
     {
@@ -273,7 +273,8 @@ public:
             file_->skip(2);
             enc_ = Enc::Utf16BE;
         } else {
-            decoder_.emplace(localeCharset().constData());
+            const QByteArray sample = file_->peek(kChunk);
+            decoder_.emplace(textCharsetOf(sample, sample.size() < kChunk).constData());
             if (!decoder_->isValid())
                 decoder_.emplace(QStringConverter::Utf8);
         }

@@ -91,6 +91,10 @@ P "UTF-16 asked", fso.OpenTextFile(base & "/utf16.txt", 1, False, -1).ReadLine
 P "bytes as UTF-16", AscW(fso.OpenTextFile(base & "/a.txt", 1, False, -1).Read(1))
 P "OpenAsTextStream", f.OpenAsTextStream.ReadLine
 P "Read(0)", fso.OpenTextFile(base & "/sub/inner.dat").Read(0) = ""
+' bytes that are not UTF-8 are read in the code page, one character a byte where it has one
+s = fso.OpenTextFile(base & "/../stream/bytes.bin").ReadAll
+P "binary file", Len(s) & ": " & Asc(s) & " " & Mid(s, 2, 3) & " " & Asc(Right(s, 1))
+P "Shift_JIS line", fso.OpenTextFile(base & "/../stream/sjis-crlf.txt").ReadLine
 
 ' everything that would write is refused
 x = Empty: x = TypeName(fso.OpenTextFile(base & "/a.txt", 2)): P "OpenTextFile for writing", x
