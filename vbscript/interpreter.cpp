@@ -515,11 +515,11 @@ void Interpreter::rebound()
         return;
     rebindsSeen_ = globals_.rebinds;
     for (auto &u : units_) {
-        u->exprs.forEach([](Expr &e) {
+        u->nodes.exprs.forEach([](Expr &e) {
             e.evalFn = &evalFirst;
             e.condFn = &condFirst;
         });
-        u->stmts.forEach([](Stmt &st) { st.execFn = &execFirst; });
+        u->nodes.stmts.forEach([](Stmt &st) { st.execFn = &execFirst; });
     }
 }
 
