@@ -87,7 +87,13 @@ private:
     QString hook()
     {
         const QString A = arrayName();
-        switch (pick(30)) {
+        switch (pick(36)) {
+        case 30: return u"Set o2 = Me"_s; // brought back to life by its own Class_Terminate
+        case 31: return u"ExecuteGlobal \"Sub Sr(p) : p = \"\"r\"\" & n : End Sub\""_s;
+        case 32: return u"d(\"k4\") = Array(1, %1, Array(2, 3))"_s.arg(oneOf(u"o1", u"\"s\""));
+        case 33: return A + u"(1) = Array(o2, Array(5, 6))"_s;
+        case 34: return u"Set ev = Nothing : ek = Empty"_s;
+        case 35: return u"ReDim Preserve %1(%2, 2)"_s.arg(A).arg(pick(3));
         case 22: return u"Execute \"%1(1) = %2\""_s.arg(A).arg(pick(9));
         case 23: return u"ExecuteGlobal \"ReDim Preserve %1(%2)\""_s.arg(A).arg(pick(6));
         case 24: return u"If n Mod 3 = 0 Then Err.Raise %1"_s.arg(oneOf(u"5", u"13", u"9"));
@@ -412,7 +418,7 @@ private:
     QString simpleStatement(bool inProc)
     {
         const QString A = arrayRef(inProc);
-        switch (pick(33)) {
+        switch (pick(38)) {
         case 0: return u"x = "_s + expr(inProc);
         case 1: return u"y = "_s + expr(inProc);
         case 2: return u"s = s & "_s + expr(inProc);
@@ -447,6 +453,14 @@ private:
         case 29: return u"x = Join(d.Items, \",\") & Join(d.Keys, \",\")"_s;
         case 30: return oneOf(u"o1.Run", u"o2.Run");
         case 31: return u"x = o1(%1) & o2(%2)"_s.arg(element(inProc), subscript(inProc));
+        case 32: return u"d(\"k4\")(%1) = %2"_s.arg(subscript(inProc), expr(inProc));
+        case 33: return u"x = d(\"k4\")(%1)(%2)"_s.arg(subscript(inProc), subscript(inProc));
+        case 34:
+            return u"%1(1)(%2)(0) = %3"_s.arg(arrayRef(inProc), subscript(inProc), expr(inProc));
+        case 35: return u"Sr %1(1)(%2)"_s.arg(arrayRef(inProc), subscript(inProc));
+        case 36:
+            return u"For ev = 0 To UBound(%1) : ReDim Preserve %1(ev + 1) : Next"_s.arg(
+                oneOf(u"a", u"b"));
         default: return u"x = "_s + element(inProc);
         }
     }
