@@ -53,8 +53,136 @@ bool isKnown(const char *name)
     return QStringDecoder(name).isValid() && QStringEncoder(name).isValid();
 }
 
+namespace {
+
+// ICU's Windows-31J table follows the IBM one in two ways the Windows code page does not: it
+// swaps the control codes 1A, 1C and 7F, and it leaves the single bytes 80, A0 and FD-FF
+// undefined where Windows gives them characters of their own. Both would lose bytes that
+// pass through text, so single bytes are mapped here and only the rest is left to ICU.
+QByteArray encodeOther(const char *name, QStringView text);
+
+bool is31j(const char *name)
+{
+    return std::strcmp(name, "windows-31j") == 0;
+}
+
+char16_t single31j(uchar b)
+{
+    if (b < 0x80)
+        return b;
+    switch (b) {
+    case 0x80: return 0x0080;
+    case 0xA0: return 0xF8F0;
+    case 0xFD: return 0xF8F1;
+    case 0xFE: return 0xF8F2;
+    case 0xFF: return 0xF8F3;
+    default: return 0;
+    }
+}
+
+int byteOf31j(char16_t c)
+{
+    if (c < 0x80)
+        return c;
+    switch (c) {
+    case 0x0080: return 0x80;
+    case 0xF8F0: return 0xA0;
+    case 0xF8F1: return 0xFD;
+    case 0xF8F2: return 0xFE;
+    case 0xF8F3: return 0xFF;
+    default: return -1;
+    }
+}
+
+bool isLead31j(uchar b)
+{
+    return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+}
+
+bool isTrail31j(uchar b)
+{
+    return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC);
+}
+
+// Decodes up to the end, or, with keepLead, up to a last lead byte whose trail has not come;
+// consumed tells how far it got.
+QString decode31j(QByteArrayView bytes, bool keepLead, qsizetype *consumed, bool *clean)
+{
+    QString out;
+    out.reserve(bytes.size());
+    bool ok = true;
+    qsizetype run = 0; // start of the bytes left to ICU
+    const auto flush = [&](qsizetype end) {
+        if (end <= run)
+            return;
+        QStringDecoder icu("windows-31j", QStringConverter::Flag::Stateless);
+        out += QString(icu.decode(bytes.sliced(run, end - run)));
+        ok = ok && !icu.hasError();
+    };
+    const qsizetype n = bytes.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const auto b = static_cast<uchar>(bytes[i]);
+        if (isLead31j(b)) {
+            if (i + 1 == n && keepLead)
+                break;
+            if (i + 1 < n && isTrail31j(static_cast<uchar>(bytes[i + 1]))) {
+                i += 2;
+                continue;
+            }
+            // A lead byte without its trail is one unknown character, the next byte its own.
+            flush(i);
+            out += QChar(0xFFFD);
+            ok = false;
+            run = ++i;
+            continue;
+        }
+        const char16_t c = single31j(b);
+        if (c || b == 0) {
+            flush(i);
+            out += QChar(c);
+            ok = ok && b < 0x80; // the others are no text, though Windows keeps them
+            run = ++i;
+            continue;
+        }
+        ++i;
+    }
+    flush(i);
+    if (consumed)
+        *consumed = i;
+    if (clean)
+        *clean = ok;
+    return out;
+}
+
+} // namespace
+
+Decoder::Decoder(const char *name)
+{
+    if (!is31j(name))
+        other_.emplace(name);
+}
+
+bool Decoder::isValid() const
+{
+    return !other_ || other_->isValid();
+}
+
+QString Decoder::operator()(QByteArrayView bytes)
+{
+    if (other_)
+        return other_->decode(bytes);
+    pending_.append(bytes.data(), bytes.size());
+    qsizetype used = 0;
+    QString text = decode31j(pending_, true, &used, nullptr);
+    pending_.remove(0, used);
+    return text;
+}
+
 QString decode(const char *name, QByteArrayView bytes, bool *clean)
 {
+    if (is31j(name))
+        return decode31j(bytes, false, nullptr, clean);
     QStringDecoder decoder(name, QStringConverter::Flag::Stateless);
     if (!decoder.isValid()) {
         if (clean)
@@ -68,6 +196,31 @@ QString decode(const char *name, QByteArrayView bytes, bool *clean)
 }
 
 QByteArray encode(const char *name, QStringView text)
+{
+    if (is31j(name)) {
+        QByteArray out;
+        out.reserve(text.size() * 2);
+        qsizetype run = 0;
+        const auto flush = [&](qsizetype end) {
+            if (end > run)
+                out += encodeOther(name, text.sliced(run, end - run));
+        };
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (const int b = byteOf31j(text[i].unicode()); b >= 0) {
+                flush(i);
+                out += static_cast<char>(b);
+                run = i + 1;
+            }
+        }
+        flush(text.size());
+        return out;
+    }
+    return encodeOther(name, text);
+}
+
+namespace {
+
+QByteArray encodeOther(const char *name, QStringView text)
 {
     QStringEncoder whole(name, QStringConverter::Flag::Stateless);
     if (!whole.isValid())
@@ -88,5 +241,7 @@ QByteArray encode(const char *name, QStringView text)
     }
     return out;
 }
+
+} // namespace
 
 } // namespace vbs::codepage

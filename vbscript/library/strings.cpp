@@ -13,8 +13,6 @@
 #include <QByteArray>
 #include <QChar>
 #include <QCollator>
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <QStringMatcher>
 
 #include <algorithm>
@@ -111,9 +109,8 @@ int ansiCode(QChar c)
 {
     if (c.unicode() < 0x80)
         return c.unicode();
-    QStringEncoder enc(currentCodePage().name, QStringConverter::Flag::Stateless);
-    const QByteArray b = enc.isValid() ? QByteArray(enc.encode(QStringView(&c, 1))) : QByteArray();
-    if (enc.hasError() || b.isEmpty() || b.size() > 2 || (b.size() == 1 && b[0] == '\x1a'))
+    const QByteArray b = codepage::encode(currentCodePage().name, QStringView(&c, 1));
+    if (b.isEmpty() || b.size() > 2 || (b.size() == 1 && (b[0] == '\x1a' || b[0] == '?')))
         return u'?';
     if (b.size() == 1)
         return static_cast<uint8_t>(b[0]);
@@ -136,10 +133,9 @@ QString ansiChar(int32_t code)
     } else {
         return QString();
     }
-    QStringDecoder dec(cp.name, QStringConverter::Flag::Stateless);
-    if (!dec.isValid())
+    if (!codepage::isKnown(cp.name))
         return QString(QChar(static_cast<char16_t>(code & 0xFFFF)));
-    QString s = dec.decode(b);
+    QString s = codepage::decode(cp.name, b);
     if (s.isEmpty())
         s = QString(QChar(0xFFFD));
     return s.left(1);

@@ -1,5 +1,6 @@
 #include "vbscript/objects/filesystem.h"
 
+#include "vbscript/codepage.h"
 #include "vbscript/objects/fileinfo.h"
 
 #include "vbscript/sourcetext.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStorageInfo>
-#include <QStringDecoder>
 
 #include <optional>
 
@@ -265,7 +265,7 @@ public:
                 file_->skip(2);
         } else if (head.startsWith("\xEF\xBB\xBF")) {
             file_->skip(3);
-            decoder_.emplace(QStringConverter::Utf8);
+            decoder_.emplace("UTF-8");
         } else if (head.startsWith("\xFF\xFE")) {
             file_->skip(2);
             enc_ = Enc::Utf16LE;
@@ -276,7 +276,7 @@ public:
             const QByteArray sample = file_->peek(kChunk);
             decoder_.emplace(textCharsetOf(sample, sample.size() < kChunk).constData());
             if (!decoder_->isValid())
-                decoder_.emplace(QStringConverter::Utf8);
+                decoder_.emplace("UTF-8");
         }
     }
     QString typeName() const override { return u"TextStream"_s; }
@@ -464,7 +464,7 @@ private:
 
     std::unique_ptr<QFile> file_;
     Enc enc_ = Enc::Decoder;
-    std::optional<QStringDecoder> decoder_;
+    std::optional<codepage::Decoder> decoder_;
     QByteArray odd_;
     QString buf_;
     qsizetype pos_ = 0;

@@ -539,6 +539,8 @@ TEST(LibraryStrings, AscAndChrUseTheLocaleCodePage)
     EXPECT_EQ(call(ctx, u"Chr", {L(0x82A0)}).toString(), a);
     EXPECT_EQ(call(ctx, u"Chr", {I(-32096)}).toString(), a);
     EXPECT_EQ(call(ctx, u"Asc", {S(u"A")}).rawInteger(), 65);
+    for (int b : {0x1A, 0x7F, 0x80, 0xA0, 0xB1, 0xFD, 0xFF}) // single bytes come back
+        EXPECT_EQ(call(ctx, u"Asc", {call(ctx, u"Chr", {L(b)})}).rawInteger(), b) << b;
     vbs::setCurrentLcid(1033);
     EXPECT_EQ(call(ctx, u"Asc", {Value(a)}).rawInteger(), 63); // not in the Western page
     EXPECT_EQ(shown(ctx, u"Chr", {L(0x82A0)}), u"error 5"_s);
