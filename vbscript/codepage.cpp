@@ -4,6 +4,7 @@
 #include <QStringEncoder>
 
 #include <cstring>
+#include <optional>
 
 namespace vbs::codepage {
 
@@ -66,11 +67,13 @@ bool is31j(const char *name)
     return std::strcmp(name, "windows-31j") == 0;
 }
 
+// The single bytes ICU gets wrong, as characters; 0 for the rest.
 char16_t single31j(uchar b)
 {
-    if (b < 0x80)
-        return b;
     switch (b) {
+    case 0x1A:
+    case 0x1C:
+    case 0x7F: return b;
     case 0x80: return 0x0080;
     case 0xA0: return 0xF8F0;
     case 0xFD: return 0xF8F1;
@@ -82,9 +85,10 @@ char16_t single31j(uchar b)
 
 int byteOf31j(char16_t c)
 {
-    if (c < 0x80)
-        return c;
     switch (c) {
+    case 0x1A:
+    case 0x1C:
+    case 0x7F: return c;
     case 0x0080: return 0x80;
     case 0xF8F0: return 0xA0;
     case 0xF8F1: return 0xFD;
@@ -111,13 +115,15 @@ QString decode31j(QByteArrayView bytes, bool keepLead, qsizetype *consumed, bool
     QString out;
     out.reserve(bytes.size());
     bool ok = true;
+    std::optional<QStringDecoder> icu; // opened once: opening costs more than a short run
     qsizetype run = 0; // start of the bytes left to ICU
     const auto flush = [&](qsizetype end) {
         if (end <= run)
             return;
-        QStringDecoder icu("windows-31j", QStringConverter::Flag::Stateless);
-        out += QString(icu.decode(bytes.sliced(run, end - run)));
-        ok = ok && !icu.hasError();
+        if (!icu)
+            icu.emplace("windows-31j", QStringConverter::Flag::Stateless);
+        out += QString(icu->decode(bytes.sliced(run, end - run)));
+        ok = ok && !icu->hasError();
     };
     const qsizetype n = bytes.size();
     qsizetype i = 0;
@@ -137,8 +143,7 @@ QString decode31j(QByteArrayView bytes, bool keepLead, qsizetype *consumed, bool
             run = ++i;
             continue;
         }
-        const char16_t c = single31j(b);
-        if (c || b == 0) {
+        if (const char16_t c = single31j(b)) {
             flush(i);
             out += QChar(c);
             ok = ok && b < 0x80; // the others are no text, though Windows keeps them

@@ -44,7 +44,7 @@ TEST(CodePage, JapaneseBinaryBytesSurviveText)
     const QByteArray b = bytes(
         {0xFF, 0xD8, 0xFF, 0xE0, 0x89, 0x50, 0x4E, 0x47, 0x1A, 0x82, 0xA0, 0x7F, 0x1C, 0x0A});
     const QString text = codepage::decode("windows-31j", b);
-    EXPECT_EQ(text.mid(8, 4), QString::fromUtf16(u"\x1A\u3042\x7F\x1C"));
+    EXPECT_EQ(text.right(5), QString::fromUtf16(u"\x1A\u3042\x7F\x1C\n"));
     EXPECT_EQ(codepage::encode("windows-31j", text), b);
     // A lead byte whose trail is missing or cannot be one: a character of its own.
     bool clean = true;
