@@ -18,14 +18,14 @@ bool Machine::handle(ScriptError &e)
             e.column = r->col;
             e.lineText = f.code->unit->lineText(r->line);
         }
-        if (r && f.resumeNext && e.kind != ScriptError::Kind::Stopped) {
+        if (r && f.resumeNext() && e.kind != ScriptError::Kind::Stopped) {
             err_->set(e);
             // Arguments pinned for a call the statement did not make are let go.
             unpin(f.pinFloor);
             f.pc = f.code->ins.data() + r->resume;
             return true;
         }
-        const bool boundary = f.boundary;
+        const bool boundary = f.boundary();
         popFrame();
         if (boundary)
             return false;
