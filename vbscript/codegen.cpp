@@ -317,7 +317,9 @@ private:
     // ---- statement ranges ----
     size_t addRange(uint32_t start, int line, int col, uint32_t resume)
     {
-        c_.ranges.push_back(PcRange {start, pc(), resume, line, col});
+        // Every range ends with the registers it took given back: those from next_ up are
+        // its own temporaries, dead once an error leaves it.
+        c_.ranges.push_back(PcRange {start, pc(), resume, line, col, static_cast<uint16_t>(next_)});
         return c_.ranges.size() - 1;
     }
     void setResume(size_t range, uint32_t target) { c_.ranges[range].resume = target; }

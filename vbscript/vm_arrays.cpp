@@ -39,45 +39,48 @@ bool numericSubscripts(std::span<Value> subs)
 }
 
 // Subscripts as whole numbers, once they are no objects (numericSubscripts() ran): nothing
-// here runs script code. Dim a() has no dimensions, so a() names no element either.
+// here runs script code. The count is checked before any subscript is converted, so a(1, "x")
+// on a one-dimensional array is out of range, not a type mismatch. Dim a() has no dimensions,
+// so a() names no element either.
 struct Subscripts
 {
-    int32_t small[8];
-    std::vector<int32_t> big;
-    int32_t *p = small;
-    size_t n = 0;
-    explicit Subscripts(std::span<Value> args)
-        : n(args.size())
+    std::span<Value> args;
+    explicit Subscripts(std::span<Value> a)
+        : args(a)
+    { }
+    static int32_t whole(const Value &v)
     {
-        if (n > 8) {
-            big.resize(n);
-            p = big.data();
-        }
-        for (size_t i = 0; i < n; ++i) {
-            const Value &v = args[i].deref();
-            if (v.type() == Type::Integer)
-                p[i] = v.rawInteger();
-            else if (v.type() == Type::Long)
-                p[i] = v.rawLong();
-            else if (v.isMissing())
-                raise(err::SubscriptOutOfRange);
-            else if (v.type() == Type::Object) [[unlikely]]
-                raise(err::TypeMismatch);
-            else
-                p[i] = v.toLong();
-        }
+        if (v.type() == Type::Integer)
+            return v.rawInteger();
+        if (v.type() == Type::Long)
+            return v.rawLong();
+        if (v.isMissing())
+            raise(err::SubscriptOutOfRange);
+        if (v.type() == Type::Object) [[unlikely]]
+            raise(err::TypeMismatch);
+        return v.toLong();
     }
     // The flat index in a, or a raised 9.
     size_t in(const ArrayData &a) const
     {
+        const size_t n = args.size();
         if (static_cast<int>(n) != a.rank() || n == 0)
             raise(err::SubscriptOutOfRange);
         if (n == 1) {
-            const int64_t k = int64_t(p[0]) - a.bounds[0].lower;
+            const int64_t k = int64_t(whole(args[0].deref())) - a.bounds[0].lower;
             if (k < 0 || k >= a.bounds[0].count)
                 raise(err::SubscriptOutOfRange);
             return static_cast<size_t>(k);
         }
+        int32_t small[8];
+        std::vector<int32_t> big;
+        int32_t *p = small;
+        if (n > 8) {
+            big.resize(n);
+            p = big.data();
+        }
+        for (size_t i = 0; i < n; ++i)
+            p[i] = whole(args[i].deref());
         const int64_t i = a.flatIndex(std::span<const int32_t>(p, n));
         if (i < 0)
             raise(err::SubscriptOutOfRange);
