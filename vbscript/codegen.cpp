@@ -1275,6 +1275,19 @@ private:
     void binaryToGlobal(Expr *e, uint32_t g)
     {
         const BinOp o = binaryOperands(e);
+        for (int r = o.mark; r < next_; ++r) {
+            if (!counted_[static_cast<size_t>(r)])
+                continue;
+            // An object operand goes before the variable takes the result: its
+            // Class_Terminate may read the variable.
+            const int d = operation(o.op, o.x, o.mark, -1, o.b, o.c);
+            Ins ins {Opc::Let, static_cast<uint8_t>(kVarGlobal | kMove), static_cast<uint16_t>(d),
+                     0, 0};
+            ins.setBx(g);
+            c_.ins.push_back(ins);
+            freeTo(o.mark);
+            return;
+        }
         out(o.op, static_cast<uint8_t>(o.x | kGD), static_cast<uint16_t>(g),
             static_cast<uint16_t>(o.b), o.c);
         freeTo(o.mark);

@@ -133,6 +133,15 @@ int64_t Machine::elementIndex(const ArrayData &a, std::span<Value> args)
     return static_cast<int64_t>(Subscripts(args).in(a));
 }
 
+void Machine::subscriptValues(std::span<Value> args)
+{
+    const uint32_t pinned = pinMark(args.data(), args.size());
+    for (Value &a : args)
+        if (a.isRef())
+            a = Value(a.deref());
+    unpin(pinned);
+}
+
 bool Machine::toNumbers(std::span<Value> subs)
 {
     return numericSubscripts(subs);
@@ -238,8 +247,10 @@ Value Machine::index(uint8_t x, uint32_t var, std::span<Value> args, CallKind ki
         }
         default:
             // An array is indexed as the variable holds it once the subscripts are numbers.
-            if (g.value.isArray())
+            if (g.value.isArray()) {
+                subscriptValues(args);
                 numericSubscripts(args);
+            }
             target = g.value;
             break;
         }
@@ -253,8 +264,10 @@ Value Machine::index(uint8_t x, uint32_t var, std::span<Value> args, CallKind ki
             if (gi >= 0 && globals_.table[static_cast<size_t>(gi)].kind == GKind::Proc)
                 return callProc(globals_.table[static_cast<size_t>(gi)].proc, nullptr, args, true);
         }
-        if (slot->isArray())
+        if (slot->isArray()) {
+            subscriptValues(args);
             numericSubscripts(args);
+        }
         if (!slot->isArray() && slot->type() != Type::Object
             && !(args.empty() && kind == CallKind::Call))
             raiseNamed(err::TypeMismatch, name);
