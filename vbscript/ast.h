@@ -298,6 +298,7 @@ struct Proc
         Running *next;
     };
     Running *running = nullptr;
+    bool tracksRunning = false; // has implicit locals: keeps `running`
     bool lateBindPending = false;
     bool hasByVal = false; // a ByVal parameter
     bool hasArrays = false; // arrays set up at entry (arrayInits, dynArrayInits)

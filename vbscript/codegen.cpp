@@ -1733,4 +1733,14 @@ void generateCode(Unit &unit, Globals &globals)
             generateProc(unit, globals, p);
 }
 
+void regenerateRebound(Globals &globals)
+{
+    std::vector<Proc *> procs = std::move(globals.reboundProcs);
+    globals.reboundProcs.clear();
+    std::sort(procs.begin(), procs.end());
+    procs.erase(std::unique(procs.begin(), procs.end()), procs.end());
+    for (Proc *p : procs)
+        generateProc(*p->unit, globals, p);
+}
+
 } // namespace vbs

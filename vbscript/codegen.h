@@ -12,5 +12,7 @@ namespace vbs {
 // expression). Called again after a rebinding: the new code replaces the old for new calls,
 // while frames already running keep theirs (the unit keeps every Code it made).
 void generateCode(Unit &unit, Globals &globals);
+// Makes the code of the procedures a rebinding changed (Globals::reboundProcs) again.
+void regenerateRebound(Globals &globals);
 
 } // namespace vbs

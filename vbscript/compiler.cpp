@@ -518,8 +518,10 @@ private:
         if (e->res == Res::Global)
             e->global = &g_.table[static_cast<size_t>(e->slot)];
         else if (e->res == Res::Local && c.proc && c.proc->kind != ProcKind::Main
-                 && c.implicit.contains(e->name))
+                 && c.implicit.contains(e->name)) {
             late_.push_back({c.proc, e});
+            c.proc->tracksRunning = true;
+        }
     }
 
     void bindLateLocals()
@@ -668,53 +670,68 @@ void compileProgram(Unit &unit, Globals &globals, const CompileScope &scope)
     Compiler(unit, globals).program(scope);
 }
 
+namespace {
+
+// Binds the uses of one name that the module now defines, except those a running frame holds;
+// true when none is left waiting.
+bool bindUses(Globals &g, const QString &name, std::vector<Globals::LateUse> &uses)
+{
+    const int gi = g.find(name);
+    if (gi < 0 || g.table[static_cast<size_t>(gi)].kind == GKind::Undeclared)
+        return false;
+    Global &gl = g.table[static_cast<size_t>(gi)];
+    gl.lateUses = false;
+    auto held = [](const Globals::LateUse &u) {
+        for (const Proc::Running *r = u.proc->running; r; r = r->next)
+            if (!r->locals[u.use->slot].isEmpty())
+                return true;
+        return false;
+    };
+    std::vector<Globals::LateUse> waiting;
+    for (const Globals::LateUse &u : uses) {
+        if (held(u)) {
+            u.proc->lateBindPending = true;
+            waiting.push_back(u);
+            continue;
+        }
+        // Eval and Execute in the procedure find the module's name from now on, too.
+        u.proc->locals.remove(u.use->name);
+        g.reboundProcs.push_back(u.proc);
+        Expr *e = u.use;
+        if (gl.kind == GKind::Const) {
+            e->res = Res::Const;
+            e->value = gl.value;
+        } else {
+            e->res = Res::Global;
+            e->slot = gi;
+            e->global = &gl;
+        }
+    }
+    if (waiting.size() != uses.size()) {
+        ++g.rebinds;
+        g.rebound.push_back(name);
+    }
+    uses = std::move(waiting);
+    return uses.empty();
+}
+
+} // namespace
+
 void bindLateLocals(Globals &g)
 {
     for (auto it = g.lateLocals.begin(); it != g.lateLocals.end();) {
-        const int gi = g.find(it.key());
-        if (gi < 0 || g.table[static_cast<size_t>(gi)].kind == GKind::Undeclared) {
-            ++it;
-            continue;
-        }
-        Global &gl = g.table[static_cast<size_t>(gi)];
-        gl.lateUses = false;
-        std::vector<Globals::LateUse> &uses = *it;
-        auto held = [](const Globals::LateUse &u) {
-            for (const Proc::Running *r = u.proc->running; r; r = r->next)
-                if (!r->locals[u.use->slot].isEmpty())
-                    return true;
-            return false;
-        };
-        std::vector<Globals::LateUse> waiting;
-        for (const Globals::LateUse &u : uses) {
-            if (held(u)) {
-                u.proc->lateBindPending = true;
-                waiting.push_back(u);
-                continue;
-            }
-            // Eval and Execute in the procedure find the module's name from now on, too.
-            u.proc->locals.remove(u.use->name);
-            Expr *e = u.use;
-            if (gl.kind == GKind::Const) {
-                e->res = Res::Const;
-                e->value = gl.value;
-            } else {
-                e->res = Res::Global;
-                e->slot = gi;
-                e->global = &gl;
-            }
-        }
-        if (waiting.size() != uses.size()) {
-            ++g.rebinds;
-            g.rebound.push_back(it.key());
-        }
-        if (waiting.empty()) {
+        if (bindUses(g, it.key(), *it))
             it = g.lateLocals.erase(it);
-        } else {
-            uses = std::move(waiting);
+        else
             ++it;
-        }
     }
+}
+
+void bindLateLocals(Globals &g, const QString &name)
+{
+    auto it = g.lateLocals.find(name);
+    if (it != g.lateLocals.end() && bindUses(g, it.key(), *it))
+        g.lateLocals.erase(it);
 }
 
 void compileExpression(Unit &unit, Globals &globals, const CompileScope &scope)

@@ -45,6 +45,8 @@ struct Globals
     uint32_t rebinds = 0;
     // The names rebound by the last text compiled (activations still running take them over).
     std::vector<QString> rebound;
+    // The procedures whose uses were rebound since their code was last made.
+    std::vector<Proc *> reboundProcs;
 
     int find(const QString &name) const { return index.value(name, -1); }
     int intern(const QString &name, const QString &spelling)
@@ -84,6 +86,8 @@ void compileProgram(Unit &unit, Globals &globals, const CompileScope &scope);
 // until the last such frame has returned (Proc::lateBindPending), so that one name stays one
 // variable in a procedure while it runs. Counts the rebindings in Globals::rebinds.
 void bindLateLocals(Globals &globals);
+// The same for one name only (folded), as a run makes it a module variable.
+void bindLateLocals(Globals &globals, const QString &name);
 void compileExpression(Unit &unit, Globals &globals, const CompileScope &scope);
 
 const Builtin *findBuiltin(const QString &lowerName);

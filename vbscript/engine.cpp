@@ -44,8 +44,7 @@ public:
         if (m_.globals().rebinds == rebindsSeen_)
             return;
         rebindsSeen_ = m_.globals().rebinds;
-        for (const auto &kept : m_.units())
-            generateCode(*kept, m_.globals());
+        regenerateRebound(m_.globals());
     }
 
 private:

@@ -7,6 +7,7 @@
 #include "parser.h"
 #include "scriptclass.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <new>
@@ -506,21 +507,75 @@ void Interpreter::releaseValues(bool hostObjects, bool constants)
     }
 }
 
+namespace {
+
+// Makes every node of a procedure's body choose its handler again.
+void rechoose(Proc *p)
+{
+    std::vector<Expr *> exprs;
+    std::vector<Block *> blocks {&p->body};
+    auto expr = [&](Expr *e) {
+        if (e)
+            exprs.push_back(e);
+    };
+    while (!blocks.empty()) {
+        Block *b = blocks.back();
+        blocks.pop_back();
+        for (Stmt *st : *b) {
+            st->execFn = &execFirst;
+            expr(st->lhs);
+            expr(st->rhs);
+            expr(st->to);
+            expr(st->step);
+            blocks.push_back(&st->body);
+            for (IfArm &arm : st->arms) {
+                expr(arm.cond);
+                blocks.push_back(&arm.body);
+            }
+            for (CaseArm &arm : st->cases) {
+                for (CaseItem &item : arm.items)
+                    expr(item.lo);
+                blocks.push_back(&arm.body);
+            }
+            for (ReDimItem &r : st->redims) {
+                expr(r.target);
+                for (Expr *bound : r.bounds)
+                    expr(bound);
+            }
+            for (Expr *e : st->erase)
+                expr(e);
+            for (Expr *e : st->parts)
+                expr(e);
+        }
+    }
+    while (!exprs.empty()) {
+        Expr *e = exprs.back();
+        exprs.pop_back();
+        e->evalFn = &evalFirst;
+        e->condFn = &condFirst;
+        expr(e->a);
+        expr(e->b);
+        for (Expr *arg : e->args)
+            expr(arg);
+    }
+}
+
+} // namespace
+
 // Handlers chosen on first use may rely on how names were bound then (a local's slot read
-// without checks): when later text binds an implicit local to a module name, every node
-// chooses again. Only procedures have implicit locals, and their texts are all retained.
+// without checks): when a rebinding binds an implicit local to a module name, the nodes of the
+// procedures it changed choose again.
 void Interpreter::rebound()
 {
     if (rebindsSeen_ == globals_.rebinds) [[likely]]
         return;
     rebindsSeen_ = globals_.rebinds;
-    for (auto &u : units_) {
-        u->exprs.forEach([](Expr &e) {
-            e.evalFn = &evalFirst;
-            e.condFn = &condFirst;
-        });
-        u->stmts.forEach([](Stmt &st) { st.execFn = &execFirst; });
-    }
+    std::vector<Proc *> procs = std::move(globals_.reboundProcs);
+    globals_.reboundProcs.clear();
+    std::sort(procs.begin(), procs.end());
+    procs.erase(std::unique(procs.begin(), procs.end()), procs.end());
+    for (Proc *p : procs)
+        rechoose(p);
 }
 
 // The last running frame of p has returned: the implicit locals it kept bind to the module
@@ -531,10 +586,13 @@ void Interpreter::bindWaitingLocals(Proc *p) noexcept
     bindLate();
 }
 
-void Interpreter::bindLate() noexcept
+void Interpreter::bindLate(const Global *created) noexcept
 {
     try {
-        bindLateLocals(globals_);
+        if (created)
+            bindLateLocals(globals_, created->spelling.toLower());
+        else
+            bindLateLocals(globals_);
         rebound();
     } catch (...) {
         // Out of memory: the uses stay locals, as they were while the frame ran.
@@ -547,7 +605,7 @@ void Interpreter::created(Global &g) noexcept
 {
     g.kind = GKind::Var;
     if (g.lateUses) [[unlikely]]
-        bindLate();
+        bindLate(&g);
 }
 
 // Texts that define procedures or classes stay; the rest go when they have run, so a host
@@ -676,6 +734,10 @@ bool Interpreter::restart(std::span<const std::pair<QString, Value>> assignments
             return false;
         const GKind kind = bindings_[static_cast<size_t>(i)].kind;
         if (kind != GKind::Var && kind != GKind::Undeclared)
+            return false;
+        // Procedures that use the name as their own until the module assigns it would have to
+        // be bound again, which only a run of the assignment does.
+        if (globals_.table[static_cast<size_t>(i)].lateUses)
             return false;
         for (const auto &unit : programs_) {
             for (const auto &init : unit->main->arrayInits)
@@ -868,29 +930,46 @@ VBS_INLINE Value Interpreter::callDirect(Proc *p, const std::vector<Expr *> &src
 
 VBS_INLINE Value Interpreter::runFrame(Proc *p, ScriptObject *me, Value *L)
 {
-    // No tick: every statement of the body counts one.
-    enterCall();
-    struct Depth
+    // Only a procedure with implicit locals needs to be known as running.
+    if (p->tracksRunning) [[unlikely]]
+        return runTracked(p, me, L);
+    return runBody(p, me, L);
+}
+
+// runFrame() of a procedure with implicit locals: listed as running while its body runs, so
+// that text defining one of their names meanwhile leaves them its own (bindLateLocals).
+Value Interpreter::runTracked(Proc *p, ScriptObject *me, Value *L)
+{
+    struct Listed
     {
         Interpreter &in;
         Proc *p;
         Proc::Running running;
-        Depth(Interpreter &i, Proc *proc, const Value *locals)
-            : in(i)
-            , p(proc)
-            , running {locals, proc->running}
+        ~Listed()
         {
-            ++in.depth_;
-            p->running = &running;
-        }
-        ~Depth()
-        {
-            --in.depth_;
             p->running = running.next;
-            if (!p->running && p->lateBindPending) [[unlikely]]
+            if (!p->running && p->lateBindPending)
                 in.bindWaitingLocals(p);
         }
-    } depth(*this, p, L);
+    } listed {*this, p, {L, p->running}};
+    p->running = &listed.running;
+    return runBody(p, me, L);
+}
+
+VBS_INLINE Value Interpreter::runBody(Proc *p, ScriptObject *me, Value *L)
+{
+    // No tick: every statement of the body counts one.
+    enterCall();
+    struct Depth
+    {
+        int &d;
+        explicit Depth(int &x)
+            : d(x)
+        {
+            ++d;
+        }
+        ~Depth() { --d; }
+    } depth(depth_);
     // The object stays alive while its method runs, whatever the method releases.
     Ptr<Object> keepMe(me);
     if (p->hasArrays)

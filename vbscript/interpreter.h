@@ -113,6 +113,8 @@ private:
     friend struct Operation;
 
     Value runFrame(Proc *p, ScriptObject *me, Value *locals);
+    Value runTracked(Proc *p, ScriptObject *me, Value *locals);
+    Value runBody(Proc *p, ScriptObject *me, Value *locals);
     bool directArgs(Expr *call, const Proc *p);
     Value callDirect(Proc *p, const std::vector<Expr *> &src, Frame &f);
     Flow execBlock(const Block &b, Frame &f);
@@ -144,7 +146,7 @@ private:
     void dropDictionaries();
     void releaseValues(bool hostObjects, bool constants = true);
     void bindWaitingLocals(Proc *p) noexcept;
-    void bindLate() noexcept;
+    void bindLate(const Global *created = nullptr) noexcept;
     void created(Global &g) noexcept;
     static ScriptObject *asScript(Object *o);
     void initArrays(Proc *p, Value *frameSlots, bool global);

@@ -117,6 +117,10 @@ bool Machine::restart(std::span<const std::pair<QString, Value>> assignments)
         const GKind kind = bindings_[static_cast<size_t>(i)].kind;
         if (kind != GKind::Var && kind != GKind::Undeclared)
             return false;
+        // Procedures that use the name as their own until the module assigns it would have to
+        // be bound again, which only a run of the assignment does.
+        if (globals_.table[static_cast<size_t>(i)].lateUses)
+            return false;
         for (const auto &unit : programs_) {
             for (const auto &init : unit->main->arrayInits)
                 if (init.first == i)
@@ -461,13 +465,16 @@ void Machine::created(Global &g) noexcept
 {
     g.kind = GKind::Var;
     if (g.lateUses) [[unlikely]]
-        bindLate();
+        bindLate(&g);
 }
 
-void Machine::bindLate() noexcept
+void Machine::bindLate(const Global *created) noexcept
 {
     try {
-        bindLateLocals(globals_);
+        if (created)
+            bindLateLocals(globals_, created->spelling.toLower());
+        else
+            bindLateLocals(globals_);
         pipeline_->refresh();
         rebindRunning();
     } catch (...) {

@@ -312,7 +312,7 @@ private:
         frames_.pop();
     }
     void bindWaiting(Proc *p) noexcept;
-    void bindLate() noexcept;
+    void bindLate(const Global *created = nullptr) noexcept;
     void created(Global &g) noexcept;
     void setUpArrays(Proc *p, Value *regs, bool module);
     // Dim a(2, 3): a fixed array of those upper bounds; Dim a(): an empty dynamic one.

@@ -62,11 +62,12 @@ char asciiDigit(QChar c)
     return 0;
 }
 
-// &Hxxx / &Oxxx: up to 16 bits of digits give an Integer (so &HFFFF is -1), more a Long.
-bool parseRadix(QStringView t, double &out)
+// &Hxxx / &Oxxx: up to 16 bits of digits give an Integer (so &HFFFF is -1), more a Long;
+// beyond 32 bits they overflow.
+Reading parseRadix(QStringView t, double &out)
 {
     if (t.size() < 3 || t[0] != u'&')
-        return false;
+        return Reading::NotNumeric;
     const QChar kind = t[1].toUpper();
     int base;
     if (kind == u'H')
@@ -74,26 +75,29 @@ bool parseRadix(QStringView t, double &out)
     else if (kind == u'O')
         base = 8;
     else
-        return false;
+        return Reading::NotNumeric;
     QStringView digits = t.mid(2);
     if (digits.endsWith(u'&'))
         digits.chop(1);
     if (digits.isEmpty())
-        return false;
+        return Reading::NotNumeric;
     uint64_t value = 0;
+    bool overflow = false;
     for (QChar c : digits) {
         const int d = digitValue(c, base);
         if (d < 0)
-            return false;
+            return Reading::NotNumeric;
         value = value * base + d;
-        if (value > 0xFFFFFFFFull)
-            return false;
+        overflow = overflow || value > 0xFFFFFFFFull;
+        value &= 0xFFFFFFFFFull;
     }
+    if (overflow)
+        return Reading::Overflow;
     if (value <= 0xFFFF && (base == 16 ? digits.size() <= 4 : value <= 0xFFFF))
         out = static_cast<int16_t>(static_cast<uint16_t>(value));
     else
         out = static_cast<int32_t>(static_cast<uint32_t>(value));
-    return true;
+    return Reading::Number;
 }
 
 } // namespace
@@ -137,7 +141,7 @@ Reading read(QStringView text, double &out)
     if (t.isEmpty())
         return Reading::NotNumeric;
     if (t[0] == u'&')
-        return parseRadix(t, out) ? Reading::Number : Reading::NotNumeric;
+        return parseRadix(t, out);
     // Accounting forms of a sign: (5) and a trailing 5- or 5+.
     const bool parens = t.size() >= 3 && t.front() == u'(' && t.back() == u')';
     const bool trailing = !parens && t.size() >= 2 && (t.back() == u'-' || t.back() == u'+')

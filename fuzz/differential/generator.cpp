@@ -87,7 +87,13 @@ private:
     QString hook()
     {
         const QString A = arrayName();
-        switch (pick(30)) {
+        switch (pick(36)) {
+        case 30: return u"Set o2 = Me"_s; // brought back to life by its own Class_Terminate
+        case 31: return u"ExecuteGlobal \"Sub Sr(p) : p = \"\"r\"\" & n : End Sub\""_s;
+        case 32: return u"d(\"k4\") = Array(1, %1, Array(2, 3))"_s.arg(oneOf(u"o1", u"\"s\""));
+        case 33: return A + u"(1) = Array(o2, Array(5, 6))"_s;
+        case 34: return u"Set ev = Nothing : ek = Empty"_s;
+        case 35: return u"ReDim Preserve %1(%2, 2)"_s.arg(A).arg(pick(3));
         case 22: return u"Execute \"%1(1) = %2\""_s.arg(A).arg(pick(9));
         case 23: return u"ExecuteGlobal \"ReDim Preserve %1(%2)\""_s.arg(A).arg(pick(6));
         case 24: return u"If n Mod 3 = 0 Then Err.Raise %1"_s.arg(oneOf(u"5", u"13", u"9"));
@@ -244,6 +250,9 @@ private:
             "    On Error Resume Next\r\n"
             "    p = q : q = \"q\" & n\r\n"
             "End Sub\r\n"
+            "Function Id(v)\r\n"
+            "    Id = v\r\n"
+            "End Function\r\n"
             "Function F(p)\r\n"
             "    On Error Resume Next\r\n"
             "    F = p\r\n"
@@ -268,7 +277,7 @@ private:
         QStringList out;
         out << u"Sub P%1(p1)"_s.arg(p);
         out << u"    On Error Resume Next"_s;
-        out << u"    Dim loc, i, lz(2), lv1, lv2"_s;
+        out << u"    Dim loc, i, lz(2), lv1, lv2, r1, r2, e1, e2"_s;
         out << u"    loc = Array(1, \"2\", 3) : lv1 = 3 : lv2 = 4"_s;
         if (chance(2)) {
             // An implicit local (the module never names zz or zq) that module text declares
@@ -293,10 +302,57 @@ private:
         return out.join(u"\r\n"_s);
     }
 
+    // An expression over the procedure's locals and literals, twice: as written, which the
+    // engine computes in place where it can, and with every variable read through a call,
+    // which it cannot.
+    std::pair<QString, QString> pairedExpr(int depth = 0)
+    {
+        if (depth > 3 || chance(3)) {
+            switch (pick(7)) {
+            case 0: return {u"lv1"_s, u"Id(lv1)"_s};
+            case 1: return {u"lv2"_s, u"Id(lv2)"_s};
+            case 2: {
+                const QString k = QString::number(pick(4) - 1);
+                return {u"loc("_s + k + u')', u"Id(loc("_s + k + u"))"_s};
+            }
+            case 3: return {u"loc(lv1)"_s, u"Id(loc(Id(lv1)))"_s};
+            default: {
+                const QString lit
+                    = oneOf(u"0", u"1", u"-1", u"7", u"32767", u"-32768", u"2147483647", u"65536",
+                            u"2.5", u"\"3\"", u"Empty", u"Null", u"True");
+                return {lit, lit};
+            }
+            }
+        }
+        static const char16_t *const ops[] = {u"+", u"-",  u"*",   u"\\", u"Mod", u"&", u"=", u"<>",
+                                              u"<", u">=", u"And", u"Or", u"Xor", u"/", u"^"};
+        const auto [a1, a2] = pairedExpr(depth + 1);
+        const auto [b1, b2] = pairedExpr(depth + 1);
+        const QString op = QString::fromUtf16(ops[pick(static_cast<int>(std::size(ops)))]);
+        return {u'(' + a1 + u' ' + op + u' ' + b1 + u')', u'(' + a2 + u' ' + op + u' ' + b2 + u')'};
+    }
+
+    // Both ways of computing one expression must agree, in value, subtype and error; a
+    // difference prints a line the fuzzer looks for.
+    QString fastPathCheck()
+    {
+        const auto [direct, general] = pairedExpr();
+        const QString l = oneOf(u"lv1", u"lv2");
+        return u"Err.Clear : r1 = Empty : r1 = %1 : e1 = Err.Number : Err.Clear : r2 = Empty : "
+               u"r2 = %2 : "
+               u"e2 = Err.Number : Err.Clear\r\n"
+               u"If Show(r1) <> Show(r2) Or e1 <> e2 Then WScript.Echo \"MISMATCH %3\", Show(r1), "
+               u"e1, Show(r2), e2\r\n"
+               u"If e1 = 0 And e2 = 0 Then %4 = r1"_s.arg(
+                   direct, general, QString(direct).replace(u'"', u"\"\""_s), l);
+    }
+
     // Arithmetic and assignments on a procedure's own locals: the statements the interpreter
     // computes in place.
     QString localStatement()
     {
+        if (chance(3))
+            return fastPathCheck();
         const QString l = oneOf(u"lv1", u"lv2");
         switch (pick(12)) {
         case 0: return l + u" = (lv2)"_s;
@@ -412,7 +468,7 @@ private:
     QString simpleStatement(bool inProc)
     {
         const QString A = arrayRef(inProc);
-        switch (pick(33)) {
+        switch (pick(38)) {
         case 0: return u"x = "_s + expr(inProc);
         case 1: return u"y = "_s + expr(inProc);
         case 2: return u"s = s & "_s + expr(inProc);
@@ -447,6 +503,14 @@ private:
         case 29: return u"x = Join(d.Items, \",\") & Join(d.Keys, \",\")"_s;
         case 30: return oneOf(u"o1.Run", u"o2.Run");
         case 31: return u"x = o1(%1) & o2(%2)"_s.arg(element(inProc), subscript(inProc));
+        case 32: return u"d(\"k4\")(%1) = %2"_s.arg(subscript(inProc), expr(inProc));
+        case 33: return u"x = d(\"k4\")(%1)(%2)"_s.arg(subscript(inProc), subscript(inProc));
+        case 34:
+            return u"%1(1)(%2)(0) = %3"_s.arg(arrayRef(inProc), subscript(inProc), expr(inProc));
+        case 35: return u"Sr %1(1)(%2)"_s.arg(arrayRef(inProc), subscript(inProc));
+        case 36:
+            return u"For ev = 0 To UBound(%1) : ReDim Preserve %1(ev + 1) : Next"_s.arg(
+                oneOf(u"a", u"b"));
         default: return u"x = "_s + element(inProc);
         }
     }

@@ -100,6 +100,9 @@ QString verdict(const Run &rel, const Run &san)
         return u"exit code %1"_s.arg(rel.code);
     if (rel.code != san.code)
         return u"exit codes differ: %1 and %2"_s.arg(rel.code).arg(san.code);
+    // The programs check their own shortcuts against the general path (see fastPathCheck).
+    if (rel.out.contains("MISMATCH") || san.out.contains("MISMATCH"))
+        return u"a shortcut computed another value than the general path"_s;
     if (rel.out != san.out)
         return u"standard output differs"_s;
     if (rel.err != san.err)

@@ -2,7 +2,8 @@ cmake_minimum_required(VERSION 3.25)
 # Builds the Debian package and checks it as dpkg sees it: stripped binaries, the libraries and
 # Qt's platform plugins in Depends, the fonts and the type database recommended, the script a
 # configuration file in /etc/filetype with a link beside the executable. Then installs it into
-# a scratch root, edits the script and installs it again: the edit stays.
+# a scratch root, edits the script, installs it again and upgrades it to a later version: the
+# edit stays each time.
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${WORK}
@@ -67,6 +68,29 @@ else()
     file(SHA256 ${root}/etc/filetype/FilePropeties.txt after)
     if(NOT rc EQUAL 0 OR NOT edited STREQUAL after)
         string(APPEND errors "\n  installing again lost the user's edit (${rc})")
+    endif()
+    # An upgrade whose example script changed: dpkg keeps the edited configuration file.
+    set(next ${WORK}/next)
+    file(MAKE_DIRECTORY ${next})
+    execute_process(COMMAND cpack -G DEB --config ${BUILD_DIR}/CPackConfig.cmake -B ${next}
+                            -D CPACK_PACKAGE_VERSION=99.0.0
+                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+    file(GLOB upgrade ${next}/*99.0.0*.deb)
+    if(NOT rc EQUAL 0 OR NOT upgrade)
+        string(APPEND errors "\n  cpack of a later version failed (${rc})")
+    else()
+        execute_process(COMMAND ${dpkg} -i ${upgrade} RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
+        execute_process(COMMAND dpkg-query --admindir=${root}/var/lib/dpkg -W -f=\${Version}
+                                filetype
+                        OUTPUT_VARIABLE version)
+        file(SHA256 ${root}/etc/filetype/FilePropeties.txt upgraded)
+        if(NOT rc EQUAL 0 OR NOT version STREQUAL "99.0.0")
+            string(APPEND errors "\n  the upgrade did not install (${rc}, version '${version}')")
+        elseif(NOT edited STREQUAL upgraded)
+            string(APPEND errors "\n  the upgrade lost the user's edit")
+        elseif(NOT IS_SYMLINK ${root}/usr/lib/filetype/FilePropeties.txt)
+            string(APPEND errors "\n  the upgrade lost the link beside the executable")
+        endif()
     endif()
 endif()
 file(REMOVE_RECURSE ${WORK})

@@ -47,6 +47,18 @@ check(relative "${q};data/sub/../a.txt" "" 0
 check(statements "${q};--statements;${d}/a.txt" "" 0
       "^${d}/a.txt: \\[${d}/\\|a.txt\\]\n$"
       "^$")
+# Procedures that read the generated globals instead of their parameters see each file's.
+set(helper ${WORK}/helper.txt)
+file(WRITE ${helper} "Function FileType(P, N)
+    FileType = Describe()
+End Function
+Function Describe()
+    Describe = AName & \" in \" & APath
+End Function
+")
+check(statements-globals "${FTQ};--script;${helper};--statements;${d}/a.txt;${d}/sub/b.png" "" 0
+      "^${d}/a.txt: a.txt in ${d}/\n${d}/sub/b.png: b.png in ${d}/sub/\n$"
+      "^$")
 check(null-strict "${q};${d}/null.x;${d}/a.txt" "" 1
       "^${d}/a.txt: "
       "^${d}/null.x: Null型から OleStr 型へのバリアント型変換はできません\n$")

@@ -4,6 +4,7 @@
 #include "vbscript/library/args.h"
 #include "vbscript/library/builtins.h"
 #include "vbscript/locale.h"
+#include "vbscript/objects/picture.h"
 
 #include <QLocale>
 
@@ -126,6 +127,11 @@ Value fnInputBox(Context &ctx, std::span<const Value> args)
     return Value(std::move(answer));
 }
 
+Value fnLoadPicture(Context &, std::span<const Value> args)
+{
+    return Value(loadPicture(text(args[0])));
+}
+
 constexpr Builtin kHost[] = {
     {"CreateObject", 1, 2, fnCreateObject},
     {"GetObject", 0, 2, fnGetObject},
@@ -138,6 +144,7 @@ constexpr Builtin kHost[] = {
     {"RGB", 3, 3, fnRGB},
     {"MsgBox", 1, 5, fnMsgBox},
     {"InputBox", 1, 7, fnInputBox},
+    {"LoadPicture", 1, 1, fnLoadPicture},
 };
 
 } // namespace

@@ -14,11 +14,12 @@ For Each c In cases
     Dim v: v = Eval(c)
     WScript.Echo c & " -> " & TypeName(v) & " " & v
 Next
-' Numeric text beyond a Double's range overflows; below it, it is 0; text that is no number
-' is a type mismatch. IsNumeric says False for both that fail.
+' Numeric text beyond a Double's range, or hex and octal beyond 32 bits, overflows; below the
+' range it is 0; text that is no number is a type mismatch. IsNumeric says False for all that fail.
 On Error Resume Next
 For Each c In Array("CDbl(""1e400"")", "CDbl(""-1e400"")", "CCur(""1e400"")", "CLng(""1e400"")", _
-        """1e400"" + 0", "CDate(""1e400"")", "CDbl(""1e-400"")", "CDbl(""1e4x"")", "IsNumeric(""1e400"")")
+        """1e400"" + 0", "CDate(""1e400"")", "CDbl(""1e-400"")", "CDbl(""1e4x"")", "IsNumeric(""1e400"")", _
+        "CDbl(""&H100000000"")", "CLng(""&O40000000000"")", "CDbl(""&H100000000Z"")")
     Err.Clear
     v = Empty
     v = Eval(c)
