@@ -451,6 +451,17 @@ private:
         return false;
     }
 
+    // A Let takes an object's default value as soon as the value exists: the subscripts and
+    // the object evaluated after it see whatever that member changed.
+    void letValue(const Expr *rhs, int val)
+    {
+        if (plainResult(rhs) || rhs->kind == EK::Literal
+            || (rhs->kind == EK::Ident && rhs->res == Res::Const
+                && rhs->value.type() != Type::Object))
+            return;
+        out(Opc::Pos, 0, static_cast<uint16_t>(val), static_cast<uint16_t>(val));
+    }
+
     void assign(Stmt *s)
     {
         const bool isSet = s->kind == SK::Set;
@@ -504,6 +515,8 @@ private:
             exprInto(s->rhs, val);
             if (isSet)
                 out(Opc::NeedObj, 0, static_cast<uint16_t>(val));
+            else
+                letValue(s->rhs, val);
             const int obj = objectOf(lhs);
             // SetM reads the value from R[c + nargs] = R[val]: no arguments here.
             out2(Opc::SetM, setx, 0, static_cast<uint16_t>(obj), static_cast<uint16_t>(val),
@@ -532,6 +545,8 @@ private:
         exprInto(s->rhs, val);
         if (isSet)
             out(Opc::NeedObj, 0, static_cast<uint16_t>(val));
+        else
+            letValue(s->rhs, val);
         if (callee->kind == EK::Ident) {
             Var v;
             if (variable(callee, v)) {

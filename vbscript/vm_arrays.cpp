@@ -341,48 +341,59 @@ void Machine::setPath(const Ins &ins, Value *r)
     size_t total = ins.c;
     for (uint16_t n : counts)
         total += n;
-    // Objects among the subscripts and the value give their default values first: that may
-    // run script code, and nothing below may.
-    for (size_t i = 0; i < total; ++i)
-        if (r[ins.b + i].type() == Type::Object)
-            r[ins.b + i] = r[ins.b + i].defaultValue();
     Value v = std::move(r[ins.b + total]);
     if (!isSet && v.type() == Type::Object)
         v = v.defaultValue();
-    Value holder;
-    Value *cur = varSlot(ins.x, ins.a, false);
-    if (!cur)
-        raiseNamed(err::IllegalAssignment, name);
     // Walks a(i)(j)...: the element itself while each level is an array in a variable, so that
     // a(1)(0) = 5 changes the array stored in a(1); a level that is an object gives its value.
-    Value *p = r + ins.b;
-    for (size_t k = 0; k < counts.size(); ++k) {
-        std::span<Value> subs(p, counts[k]);
-        p += counts[k];
+    // Subscripts become numbers only where a level is an array; when that runs script code
+    // (a default member) the arrays may have changed under the place, and the walk starts
+    // again from the variable. Below a level held as a value nothing else reaches it.
+    std::span<Value> finals(r + ins.b + (total - ins.c), ins.c);
+    Value holder;
+    for (;;) {
+        Value *cur = varSlot(ins.x, ins.a, false);
+        if (!cur)
+            raiseNamed(err::IllegalAssignment, name);
+        bool inHolder = false, again = false;
+        Value *p = r + ins.b;
+        for (size_t k = 0; k < counts.size(); ++k) {
+            std::span<Value> subs(p, counts[k]);
+            p += counts[k];
+            if (cur->isArray()) {
+                if (numericSubscripts(subs) && !inHolder) {
+                    again = true;
+                    break;
+                }
+                const Subscripts s(subs);
+                ArrayData &arr = cur->mutableArray();
+                cur = &arr.elems[s.in(arr)];
+            } else {
+                Value base = *cur;
+                holder = applyArgs(base, subs, CallKind::Get, k == 0 ? &name : nullptr);
+                cur = &holder;
+                inHolder = true;
+            }
+        }
+        if (again)
+            continue;
         if (cur->isArray()) {
-            const Subscripts s(subs);
-            ArrayData &arr = cur->mutableArray();
-            cur = &arr.elems[s.in(arr)];
-        } else {
-            Value base = *cur;
-            holder = applyArgs(base, subs, CallKind::Get, k == 0 ? &name : nullptr);
-            cur = &holder;
+            if (numericSubscripts(finals) && !inHolder)
+                continue;
+            const Subscripts s(finals);
+            if (cur->rawArray()->strings && v.type() != Type::String) {
+                if (isSet || v.type() == Type::Null)
+                    raise(err::TypeMismatch);
+                v = Value(v.toString());
+            }
+            ArrayData &a = cur->mutableArray();
+            a.elems[s.in(a)] = std::move(v);
+            return;
         }
-    }
-    std::span<Value> finals(p, ins.c);
-    if (cur->isArray()) {
-        const Subscripts s(finals);
-        if (cur->rawArray()->strings && v.type() != Type::String) {
-            if (isSet || v.type() == Type::Null)
-                raise(err::TypeMismatch);
-            v = Value(v.toString());
-        }
-        ArrayData &a = cur->mutableArray();
-        a.elems[s.in(a)] = std::move(v);
+        Value base = *cur;
+        assignIndexed(base, finals, std::move(v), isSet);
         return;
     }
-    Value base = *cur;
-    assignIndexed(base, finals, std::move(v), isSet);
 }
 
 void Machine::refElem(const Ins &ins, Value *r, Value &out)
