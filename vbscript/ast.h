@@ -303,6 +303,10 @@ struct Proc
     bool hasByVal = false; // a ByVal parameter
     bool hasArrays = false; // arrays set up at entry (arrayInits, dynArrayInits)
     Code *code = nullptr; // the bytecode, owned by the unit
+    // Where the definition starts in the unit's source (its Sub, Function or Property), and
+    // that line: its code can be made again from the text.
+    qsizetype pos = -1;
+    int posLine = 0;
 };
 
 struct ClassMember
@@ -335,10 +339,13 @@ struct ClassDef
     std::vector<int> dynArrayInits;
     Unit *unit = nullptr;
     class Runtime *interp = nullptr;
+    qsizetype pos = -1; // where "Class" starts in the unit's source, and that line
+    int posLine = 0;
 };
 
 // Nodes of one type, made in blocks and destroyed together with their owner: a long script
-// has tens of thousands of them, and one allocation each made parsing slow.
+// has tens of thousands of them, and one allocation each made parsing slow. clear() keeps the
+// blocks for the next nodes.
 template<class T>
 class NodePool
 {
@@ -348,18 +355,15 @@ public:
     NodePool &operator=(const NodePool &) = delete;
     ~NodePool()
     {
-        for (size_t b = 0; b < blocks_.size(); ++b) {
-            const size_t n = b + 1 == blocks_.size() ? used_ : kBlock;
-            for (size_t i = 0; i < n; ++i)
-                blocks_[b][i].~T();
-            std::allocator<T>().deallocate(blocks_[b], kBlock);
-        }
+        clear();
+        for (T *b : blocks_)
+            std::allocator<T>().deallocate(b, kBlock);
     }
     template<class F>
     void forEach(F &&fn)
     {
-        for (size_t b = 0; b < blocks_.size(); ++b) {
-            const size_t n = b + 1 == blocks_.size() ? used_ : kBlock;
+        for (size_t b = 0; b < blocks_.size() && b <= last_; ++b) {
+            const size_t n = b == last_ ? used_ : kBlock;
             for (size_t i = 0; i < n; ++i)
                 fn(blocks_[b][i]);
         }
@@ -367,40 +371,39 @@ public:
     T *make()
     {
         if (used_ == kBlock) {
-            blocks_.reserve(blocks_.size() + 1);
-            blocks_.push_back(std::allocator<T>().allocate(kBlock));
+            if (!blocks_.empty() && last_ + 1 < blocks_.size()) {
+                ++last_;
+            } else {
+                blocks_.reserve(blocks_.size() + 1);
+                blocks_.push_back(std::allocator<T>().allocate(kBlock));
+                last_ = blocks_.size() - 1;
+            }
             used_ = 0;
         }
-        T *p = new (blocks_.back() + used_) T();
+        T *p = new (blocks_[last_] + used_) T();
         ++used_;
         return p;
+    }
+    // Destroys every node; the blocks stay for reuse.
+    void clear()
+    {
+        forEach([](T &node) { node.~T(); });
+        last_ = 0;
+        used_ = blocks_.empty() ? kBlock : 0;
     }
 
 private:
     static constexpr size_t kBlock = 128;
     std::vector<T *> blocks_;
-    size_t used_ = kBlock; // nodes made in the last block
+    size_t last_ = 0; // the block nodes are made in
+    size_t used_ = kBlock; // nodes made in that block
 };
 
-// One compiled text: owns every node in it.
-struct Unit : std::enable_shared_from_this<Unit>
+// The nodes of one syntax tree, or of one part of a text compiled a part at a time.
+struct NodeArena
 {
-    QString source; // the text, for lineText()
-    std::vector<qsizetype> lineStarts; // where each line of source begins
-    Proc *main = nullptr; // top-level statements
-    std::vector<Proc *> procs; // module-level Sub/Function
-    std::vector<ClassDef *> classes;
-    Expr *expression = nullptr; // Eval: the expression
-    bool optionExplicit = false;
-
     NodePool<Expr> exprs;
     NodePool<Stmt> stmts;
-    // Every Code made for this text; a rebinding adds new ones, and frames still running the
-    // old ones keep them valid.
-    std::vector<std::unique_ptr<Code>> codes;
-    std::vector<std::unique_ptr<Proc>> procStore;
-    std::vector<std::unique_ptr<ClassDef>> classStore;
-
     Expr *newExpr(EK k, int line, int col)
     {
         Expr *e = exprs.make();
@@ -417,6 +420,31 @@ struct Unit : std::enable_shared_from_this<Unit>
         s->col = col;
         return s;
     }
+    void clear()
+    {
+        stmts.clear();
+        exprs.clear();
+    }
+};
+
+// One compiled text: owns every node in it.
+struct Unit : std::enable_shared_from_this<Unit>
+{
+    QString source; // the text, for lineText()
+    std::vector<qsizetype> lineStarts; // where each line of source begins
+    Proc *main = nullptr; // top-level statements
+    std::vector<Proc *> procs; // module-level Sub/Function
+    std::vector<ClassDef *> classes;
+    Expr *expression = nullptr; // Eval: the expression
+    bool optionExplicit = false;
+
+    NodeArena nodes; // the tree, when it is kept whole
+    // Every Code made for this text; a rebinding adds new ones, and frames still running the
+    // old ones keep them valid.
+    std::vector<std::unique_ptr<Code>> codes;
+    std::vector<std::unique_ptr<Proc>> procStore;
+    std::vector<std::unique_ptr<ClassDef>> classStore;
+
     Proc *newProc()
     {
         procStore.push_back(std::make_unique<Proc>());

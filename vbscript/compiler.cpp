@@ -63,6 +63,7 @@ public:
     Compiler(Unit &u, Globals &g)
         : u_(u)
         , g_(g)
+        , arena_(&u.nodes)
     { }
 
     void program(const CompileScope &scope)
@@ -183,10 +184,10 @@ private:
         for (ConstDecl &cd : u_.main->consts) {
             if (!main.locals.contains(cd.name))
                 main.locals.insert(cd.name, main.numLocals++);
-            Expr *target = u_.newExpr(EK::Ident, cd.line, cd.col);
+            Expr *target = arena_->newExpr(EK::Ident, cd.line, cd.col);
             target->name = cd.name;
             target->spelling = cd.spelling;
-            Stmt *s = u_.newStmt(SK::Assign, cd.line, cd.col);
+            Stmt *s = arena_->newStmt(SK::Assign, cd.line, cd.col);
             s->lhs = target;
             s->rhs = cd.value;
             inits.push_back(s);
@@ -493,7 +494,7 @@ private:
                 expr(e->a, c);
             } else {
                 // Outside any With the reference compiles and fails when it runs (505).
-                Expr *w = u_.newExpr(EK::With, e->line, e->col);
+                Expr *w = arena_->newExpr(EK::With, e->line, e->col);
                 w->slot = c.withSlots.empty() ? -1 : c.withSlots.back();
                 e->a = w;
             }
@@ -657,6 +658,7 @@ private:
 
     Unit &u_;
     Globals &g_;
+    NodeArena *arena_; // where nodes the compiler adds go: the tree's own
     QHash<QString, Pending> pending_;
     QHash<ClassDef *, QHash<QString, Value>> classConsts_;
     std::vector<Globals::LateUse> late_;

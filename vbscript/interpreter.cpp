@@ -3024,6 +3024,9 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
                 evalArgs(e->args, f, args, true);
                 return callProc(g.proc, nullptr, args.span(), true);
             }
+            Args args;
+            evalArgs(e->args, f, args, g.value.type() == Type::Object);
+            // The name is looked up once its arguments are evaluated.
             if (g.kind == GKind::Undeclared) {
                 if (callee->explicitCheck)
                     raiseNamed(err::VariableUndefined, callee->spelling);
@@ -3031,8 +3034,6 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
             }
             if (g.kind == GKind::Class)
                 raiseNamed(err::TypeMismatch, callee->spelling);
-            Args args;
-            evalArgs(e->args, f, args, g.value.type() == Type::Object);
             return applyArgs(g.value, args.span(), kind, callee);
         }
         case Res::Local:

@@ -3,6 +3,8 @@
 #include "error.h"
 #include "lexer.h"
 
+#include <optional>
+
 using namespace Qt::StringLiterals;
 
 namespace vbs {
@@ -34,13 +36,20 @@ enum Prec : int {
 class Parser
 {
 public:
-    Parser(const QString &text, std::shared_ptr<Unit> unit)
+    // Reads unit's source from start (a line's beginning or a definition's first word).
+    // lexAll: every token is read first, so that an invalid token anywhere is the error even
+    // where the statements before it have one.
+    Parser(std::shared_ptr<Unit> unit, ProgramSink *sink, bool lexAll, qsizetype start = 0,
+           int line = 1, qsizetype lineStart = 0)
         : u_(std::move(unit))
+        , lex_(u_->source, start, line, lineStart)
+        , sink_(sink)
+        , arena_(&u_->nodes)
     {
-        Tokens tokens = tokenize(text);
-        names_ = std::move(tokens.names);
-        t_ = std::move(tokens.list);
-        u_->setSource(text);
+        do {
+            buf_.emplace_back();
+            lex_.next(buf_.back());
+        } while (lexAll && buf_.back().kind != Tok::End);
     }
 
     void program()
@@ -52,6 +61,7 @@ public:
         bool started = false; // Option Explicit must come before any other statement
         while (true) {
             skipSeparators();
+            release();
             if (at(Tok::End))
                 break;
             const Token &t = cur();
@@ -99,8 +109,11 @@ public:
                 }
             }
             started = true;
+            Part part(*this);
             parseStatement(main->body);
             endOfStatement();
+            if (sink_)
+                sink_->statement(arena_);
         }
         u_->procs.shrink_to_fit();
     }
@@ -122,12 +135,37 @@ public:
 
 private:
     // ---- tokens ----
-    const Token &cur() const { return t_[p_]; }
-    const Token &peekTok(size_t k) const { return p_ + k < t_.size() ? t_[p_ + k] : t_.back(); }
+    // Tokens are read as the parser needs them and kept from the current statement's start
+    // (release()), so that it can step back inside a statement. A deque: references to the
+    // tokens kept stay valid as more are read.
+    const Token &cur() const { return buf_[p_ - base_]; }
+    const Token &token(size_t i) const
+    {
+        while (base_ + buf_.size() <= i) {
+            if (buf_.back().kind == Tok::End)
+                return buf_.back();
+            buf_.emplace_back();
+            lex_.next(buf_.back());
+        }
+        return buf_[i - base_];
+    }
+    const Token &peekTok(size_t k) const { return token(p_ + k); }
     void next()
     {
-        if (p_ + 1 < t_.size())
+        if (cur().kind != Tok::End) {
             ++p_;
+            token(p_);
+        }
+    }
+    // A statement starts here: the tokens before it are not looked at again.
+    void release()
+    {
+        while (base_ < p_) {
+            buf_.pop_front();
+            ++base_;
+        }
+        spacedParens_.clear();
+        lastParenOwner_ = nullptr;
     }
     bool at(Tok k) const { return cur().kind == k; }
     bool isKw(Kw k) const { return cur().kind == Tok::Name && !cur().bracketed && cur().kw == k; }
@@ -223,12 +261,29 @@ private:
         ~Nest() { --p.nesting_; }
     };
 
+    // A module-level statement, procedure or class: with a sink, its nodes go to an arena of
+    // the sink's, which takes the part when it is complete.
+    struct Part
+    {
+        Parser &p;
+        NodeArena *saved;
+        explicit Part(Parser &parser)
+            : p(parser)
+            , saved(parser.arena_)
+        {
+            if (p.sink_)
+                p.arena_ = p.sink_->arena();
+        }
+        ~Part() { p.arena_ = saved; }
+    };
+
     // ---- blocks ----
     void parseBlock(Block &b)
     {
         Nest nest(*this);
         while (true) {
             skipSeparators();
+            release();
             if (at(Tok::End) || isTerminator(cur()))
                 return;
             parseStatement(b);
@@ -318,7 +373,7 @@ private:
         case Kw::Erase: {
             // Anything may be named; only an array variable can be erased (checked running).
             next();
-            Stmt *s = u_->newStmt(SK::Erase, line, col);
+            Stmt *s = arena_->newStmt(SK::Erase, line, col);
             do {
                 s->erase.push_back(parseExpr());
             } while (accept(Tok::Comma));
@@ -331,7 +386,7 @@ private:
             next();
             Expr *target = parseTarget();
             expect(Tok::Eq, err::ExpectedEquals);
-            Stmt *s = u_->newStmt(isSet ? SK::Set : SK::Assign, line, col);
+            Stmt *s = arena_->newStmt(isSet ? SK::Set : SK::Assign, line, col);
             s->lhs = target;
             s->rhs = parseExpr();
             b.push_back(s);
@@ -341,11 +396,11 @@ private:
             next();
             Expr *target = parseTarget(true);
             if (target->kind != EK::Call) {
-                Expr *c = u_->newExpr(EK::Call, target->line, target->col);
+                Expr *c = arena_->newExpr(EK::Call, target->line, target->col);
                 c->a = target;
                 target = c;
             }
-            Stmt *s = u_->newStmt(SK::Call, line, col);
+            Stmt *s = arena_->newStmt(SK::Call, line, col);
             s->lhs = target;
             b.push_back(s);
             return;
@@ -356,7 +411,7 @@ private:
         case Kw::Do: parseDo(b); return;
         case Kw::While: {
             next();
-            Stmt *s = u_->newStmt(SK::While, line, col);
+            Stmt *s = arena_->newStmt(SK::While, line, col);
             s->rhs = parseExpr();
             endOfStatement();
             ++loops_;
@@ -368,7 +423,7 @@ private:
         }
         case Kw::With: {
             next();
-            Stmt *s = u_->newStmt(SK::With, line, col);
+            Stmt *s = arena_->newStmt(SK::With, line, col);
             s->rhs = parseExpr();
             endOfStatement();
             ++withs_;
@@ -384,14 +439,14 @@ private:
             expectKw(Kw::Error, err::SyntaxError);
             if (acceptKw(Kw::Resume)) {
                 expectKw(Kw::Next, err::SyntaxError);
-                b.push_back(u_->newStmt(SK::OnErrorResumeNext, line, col));
+                b.push_back(arena_->newStmt(SK::OnErrorResumeNext, line, col));
                 return;
             }
             if (acceptKw(Kw::GoTo)) {
                 if (at(Tok::Number) && cur().value.type() == Type::Integer
                     && cur().value.rawInteger() == 0) {
                     next();
-                    b.push_back(u_->newStmt(SK::OnErrorGoto0, line, col));
+                    b.push_back(arena_->newStmt(SK::OnErrorGoto0, line, col));
                     return;
                 }
             }
@@ -399,7 +454,7 @@ private:
         }
         case Kw::Randomize: {
             next();
-            Stmt *s = u_->newStmt(SK::Randomize, line, col);
+            Stmt *s = arena_->newStmt(SK::Randomize, line, col);
             if (!atEndOfStatement())
                 s->rhs = parseExpr();
             b.push_back(s);
@@ -487,7 +542,7 @@ private:
 
     Expr *identExpr(const Token &n)
     {
-        Expr *e = u_->newExpr(EK::Ident, n.line, n.col);
+        Expr *e = arena_->newExpr(EK::Ident, n.line, n.col);
         e->name = n.text();
         e->spelling = n.spelling();
         return e;
@@ -502,7 +557,7 @@ private:
         if (t.kind == Tok::Dot) {
             base = nullptr;
         } else if (t.kind == Tok::Name && !t.bracketed && t.kw == Kw::Me) {
-            base = u_->newExpr(EK::Me, t.line, t.col);
+            base = arena_->newExpr(EK::Me, t.line, t.col);
             next();
         } else if (allowValue && (t.kind == Tok::LParen || isKw(Kw::New))) {
             return parsePrimary(); // Call (New C).m, Call (x).m
@@ -534,13 +589,13 @@ private:
         spacedParens_.clear();
         Expr *target = parseTarget(false, true);
         if (accept(Tok::Eq)) {
-            Stmt *s = u_->newStmt(SK::Assign, line, col);
+            Stmt *s = arena_->newStmt(SK::Assign, line, col);
             s->lhs = target;
             s->rhs = parseExpr();
             b.push_back(s);
             return;
         }
-        Stmt *s = u_->newStmt(SK::Call, line, col);
+        Stmt *s = arena_->newStmt(SK::Call, line, col);
         // "f (x).y" and "f (x).y, z": the parenthesis starts f's first argument.
         size_t paren = 0;
         Expr *spaced = spacedCall(target, paren);
@@ -553,17 +608,17 @@ private:
         if (atEndOfStatement()) {
             if (target->kind == EK::Call) {
                 if (target->args.size() > 1)
-                    failAt(t_[lastParen_], err::ParenthesesCallingSub);
+                    failAt(token(lastParen_), err::ParenthesesCallingSub);
                 // f(x) as a statement: the parentheses belong to the argument.
                 if (target->args.size() == 1 && target->args[0]->kind != EK::Missing) {
                     Expr *arg = target->args[0];
-                    Expr *paren = u_->newExpr(EK::Paren, arg->line, arg->col);
+                    Expr *paren = arena_->newExpr(EK::Paren, arg->line, arg->col);
                     paren->a = arg;
                     target->args[0] = paren;
                 }
                 s->lhs = target;
             } else {
-                Expr *c = u_->newExpr(EK::Call, target->line, target->col);
+                Expr *c = arena_->newExpr(EK::Call, target->line, target->col);
                 c->a = target;
                 s->lhs = c;
             }
@@ -583,12 +638,12 @@ private:
     // The arguments of a call statement without parentheses, from the current token.
     Expr *callWithoutParens(Expr *callee)
     {
-        Expr *c = u_->newExpr(EK::Call, callee->line, callee->col);
+        Expr *c = arena_->newExpr(EK::Call, callee->line, callee->col);
         c->a = callee;
         // "f , 2," leaves out the first and the last of three arguments.
         while (true) {
             if (at(Tok::Comma)) {
-                c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
+                c->args.push_back(arena_->newExpr(EK::Missing, cur().line, cur().col));
                 next();
             } else {
                 c->args.push_back(parseExpr());
@@ -596,7 +651,7 @@ private:
                     break;
             }
             if (atEndOfStatement()) {
-                c->args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
+                c->args.push_back(arena_->newExpr(EK::Missing, cur().line, cur().col));
                 break;
             }
         }
@@ -665,7 +720,7 @@ private:
     void parseReDim(Block &b)
     {
         const Token &t = cur();
-        Stmt *s = u_->newStmt(SK::ReDim, t.line, t.col);
+        Stmt *s = arena_->newStmt(SK::ReDim, t.line, t.col);
         next();
         s->preserve = acceptKw(Kw::Preserve);
         do {
@@ -685,7 +740,7 @@ private:
     void parseIf(Block &b)
     {
         const Token &t = cur();
-        Stmt *s = u_->newStmt(SK::If, t.line, t.col);
+        Stmt *s = arena_->newStmt(SK::If, t.line, t.col);
         next();
         IfArm arm;
         arm.cond = parseExpr();
@@ -732,7 +787,7 @@ private:
     void parseSelect(Block &b)
     {
         const Token &t = cur();
-        Stmt *s = u_->newStmt(SK::Select, t.line, t.col);
+        Stmt *s = arena_->newStmt(SK::Select, t.line, t.col);
         next();
         expectKw(Kw::Case, err::ExpectedCase);
         s->lhs = parseExpr();
@@ -766,7 +821,7 @@ private:
         int line = t.line, col = t.col;
         next();
         if (acceptKw(Kw::Each)) {
-            Stmt *s = u_->newStmt(SK::ForEach, line, col);
+            Stmt *s = arena_->newStmt(SK::ForEach, line, col);
             s->lhs = identExpr(expectName());
             expectKw(Kw::In, err::ExpectedIn);
             s->rhs = parseExpr();
@@ -778,7 +833,7 @@ private:
             b.push_back(s);
             return;
         }
-        Stmt *s = u_->newStmt(SK::For, line, col);
+        Stmt *s = arena_->newStmt(SK::For, line, col);
         if (cur().kind != Tok::Name || (!cur().bracketed && isReserved(cur().kw)))
             fail(err::InvalidForVariable);
         s->lhs = identExpr(expectName());
@@ -805,7 +860,7 @@ private:
     void parseDo(Block &b)
     {
         const Token &t = cur();
-        Stmt *s = u_->newStmt(SK::Do, t.line, t.col);
+        Stmt *s = arena_->newStmt(SK::Do, t.line, t.col);
         next();
         if (isKw(Kw::While) || isKw(Kw::Until)) {
             s->preTest = true;
@@ -831,7 +886,7 @@ private:
     void parseExit(Block &b)
     {
         const Token &t = cur();
-        Stmt *s = u_->newStmt(SK::Exit, t.line, t.col);
+        Stmt *s = arena_->newStmt(SK::Exit, t.line, t.col);
         next();
         ProcKind k = proc_->kind;
         if (acceptKw(Kw::Do)) {
@@ -863,7 +918,12 @@ private:
     // ---- procedures and classes ----
     void parseProc(bool pub, bool isDefault, ClassDef *cls)
     {
+        std::optional<Part> part;
+        if (!cls)
+            part.emplace(*this);
         const Token &kwTok = cur();
+        const qsizetype pos = kwTok.pos;
+        const int posLine = kwTok.line;
         ProcKind kind;
         int endNumber;
         Kw endKw;
@@ -900,6 +960,8 @@ private:
         p->isDefault = isDefault;
         p->line = n.line;
         p->col = n.col;
+        p->pos = pos;
+        p->posLine = posLine;
         p->cls = cls;
         bool params = false; // a statement may follow the parameter list on its line
         if (accept(Tok::LParen)) {
@@ -943,24 +1005,33 @@ private:
             endOfBlockStatement(); // "End Sub End Class"
         else
             endOfStatement();
-        if (cls)
+        if (cls) {
             cls->procs.push_back(p);
-        else
-            u_->procs.push_back(p);
+            return;
+        }
+        u_->procs.push_back(p);
+        if (sink_)
+            sink_->procedure(p, arena_);
     }
 
     void parseClass()
     {
+        Part part(*this);
+        const qsizetype pos = cur().pos;
+        const int posLine = cur().line;
         next();
         Token n = expectName();
         ClassDef *c = u_->newClass();
         c->name = n.text();
         c->spelling = n.spelling();
         c->line = n.line;
+        c->pos = pos;
+        c->posLine = posLine;
         endOfStatement();
         cls_ = c;
         while (true) {
             skipSeparators();
+            release();
             if (at(Tok::End))
                 fail(err::ExpectedEnd);
             const Token &t = cur();
@@ -1016,6 +1087,8 @@ private:
         cls_ = nullptr;
         endOfStatement();
         u_->classes.push_back(c);
+        if (sink_)
+            sink_->classDef(c, arena_);
     }
 
     // ---- expressions ----
@@ -1064,7 +1137,7 @@ private:
             const Token &t = cur();
             next();
             Expr *rhs = parseExpr(prec + 1);
-            Expr *e = u_->newExpr(EK::Binary, t.line, t.col);
+            Expr *e = arena_->newExpr(EK::Binary, t.line, t.col);
             e->op = op;
             e->a = lhs;
             e->b = rhs;
@@ -1078,7 +1151,7 @@ private:
 
     Expr *unary(Op op, const Token &t, Expr *operand)
     {
-        Expr *e = u_->newExpr(EK::Unary, t.line, t.col);
+        Expr *e = arena_->newExpr(EK::Unary, t.line, t.col);
         e->op = op;
         e->a = operand;
         e->depth = operand->depth + 1;
@@ -1143,13 +1216,13 @@ private:
         switch (t.kind) {
         case Tok::Number:
         case Tok::Date: {
-            Expr *e = u_->newExpr(EK::Literal, t.line, t.col);
+            Expr *e = arena_->newExpr(EK::Literal, t.line, t.col);
             e->value = t.value;
             next();
             return e;
         }
         case Tok::String: {
-            Expr *e = u_->newExpr(EK::Literal, t.line, t.col);
+            Expr *e = arena_->newExpr(EK::Literal, t.line, t.col);
             e->value = t.value;
             next();
             return e;
@@ -1158,7 +1231,7 @@ private:
             next();
             Expr *inner = parseExpr();
             expect(Tok::RParen, err::ExpectedRParen);
-            Expr *e = u_->newExpr(EK::Paren, t.line, t.col);
+            Expr *e = arena_->newExpr(EK::Paren, t.line, t.col);
             e->a = inner;
             e->depth = inner->depth + 1;
             return parsePostfix(e); // (x).p, (f)(1)
@@ -1177,20 +1250,20 @@ private:
                 default: isLit = false;
                 }
                 if (isLit) {
-                    Expr *e = u_->newExpr(EK::Literal, t.line, t.col);
+                    Expr *e = arena_->newExpr(EK::Literal, t.line, t.col);
                     e->value = lit;
                     next();
                     return e;
                 }
                 if (t.kw == Kw::Me) {
-                    Expr *e = u_->newExpr(EK::Me, t.line, t.col);
+                    Expr *e = arena_->newExpr(EK::Me, t.line, t.col);
                     next();
                     return parsePostfix(e);
                 }
                 if (t.kw == Kw::New) {
                     next();
                     Token n = expectName();
-                    Expr *e = u_->newExpr(EK::New, t.line, t.col);
+                    Expr *e = arena_->newExpr(EK::New, t.line, t.col);
                     e->name = n.text();
                     e->spelling = n.spelling();
                     return parsePostfix(e);
@@ -1219,7 +1292,7 @@ private:
             const Token &n = cur();
             if (n.kind != Tok::Name)
                 fail(err::ExpectedIdentifier);
-            Expr *m = u_->newExpr(EK::Member, d.line, d.col);
+            Expr *m = arena_->newExpr(EK::Member, d.line, d.col);
             m->a = nullptr;
             m->name = n.text();
             m->spelling = n.spelling();
@@ -1231,7 +1304,7 @@ private:
             if (t.kind == Tok::LParen) {
                 size_t parenPos = p_;
                 next();
-                Expr *c = u_->newExpr(EK::Call, base->line, base->col);
+                Expr *c = arena_->newExpr(EK::Call, base->line, base->col);
                 c->a = base;
                 parseArgs(c->args);
                 expect(Tok::RParen, err::ExpectedRParen);
@@ -1241,7 +1314,7 @@ private:
                 c->depth = d + 1;
                 lastParen_ = parenPos;
                 lastParenOwner_ = c;
-                if (t_[parenPos].spaceBefore)
+                if (token(parenPos).spaceBefore)
                     spacedParens_.emplace_back(c, parenPos);
                 base = c;
                 continue;
@@ -1252,7 +1325,7 @@ private:
                 const Token &n = cur();
                 if (n.kind != Tok::Name)
                     fail(err::ExpectedIdentifier);
-                Expr *m = u_->newExpr(EK::Member, n.line, n.col);
+                Expr *m = arena_->newExpr(EK::Member, n.line, n.col);
                 m->a = base;
                 m->name = n.text();
                 m->spelling = n.spelling();
@@ -1272,7 +1345,7 @@ private:
             return;
         while (true) {
             if (at(Tok::Comma) || at(Tok::RParen))
-                args.push_back(u_->newExpr(EK::Missing, cur().line, cur().col));
+                args.push_back(arena_->newExpr(EK::Missing, cur().line, cur().col));
             else
                 args.push_back(parseExpr());
             if (!accept(Tok::Comma))
@@ -1281,9 +1354,12 @@ private:
     }
 
     std::shared_ptr<Unit> u_;
-    std::deque<NameText> names_; // what the Name tokens point to
-    std::vector<Token> t_;
+    mutable Lexer lex_;
+    mutable std::deque<Token> buf_;
+    mutable size_t base_ = 0; // the position of buf_.front()
     size_t p_ = 0;
+    ProgramSink *sink_;
+    NodeArena *arena_; // where new nodes go
     Proc *proc_ = nullptr;
     ClassDef *cls_ = nullptr;
     int nesting_ = 0;
@@ -1302,15 +1378,23 @@ private:
 std::shared_ptr<Unit> parseProgram(const QString &text)
 {
     auto unit = std::make_shared<Unit>();
-    Parser p(text, unit);
+    unit->setSource(text);
+    Parser p(unit, nullptr, true);
     p.program();
     return unit;
+}
+
+void parseProgram(const std::shared_ptr<Unit> &unit, ProgramSink &sink)
+{
+    Parser p(unit, &sink, false);
+    p.program();
 }
 
 std::shared_ptr<Unit> parseExpression(const QString &text)
 {
     auto unit = std::make_shared<Unit>();
-    Parser p(text, unit);
+    unit->setSource(text);
+    Parser p(unit, nullptr, true);
     p.expressionOnly();
     return unit;
 }
