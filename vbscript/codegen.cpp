@@ -317,7 +317,9 @@ private:
     // ---- statement ranges ----
     size_t addRange(uint32_t start, int line, int col, uint32_t resume)
     {
-        c_.ranges.push_back(PcRange {start, pc(), resume, line, col});
+        // Every range ends with the registers it took given back: those from next_ up are
+        // its own temporaries, dead once an error leaves it.
+        c_.ranges.push_back(PcRange {start, pc(), resume, line, col, static_cast<uint16_t>(next_)});
         return c_.ranges.size() - 1;
     }
     void setResume(size_t range, uint32_t target) { c_.ranges[range].resume = target; }
@@ -449,6 +451,20 @@ private:
         return false;
     }
 
+    static bool mayBeObject(const Expr *e)
+    {
+        return !plainResult(e) && e->kind != EK::Literal
+            && !(e->kind == EK::Ident && e->res == Res::Const && e->value.type() != Type::Object);
+    }
+
+    // An object's default value, taken at once: what is evaluated after it sees whatever that
+    // member changed (a Let's subscripts and object, the next operand of a concatenation).
+    void valueNow(const Expr *e, int r)
+    {
+        if (mayBeObject(e))
+            out(Opc::Pos, 0, static_cast<uint16_t>(r), static_cast<uint16_t>(r));
+    }
+
     void assign(Stmt *s)
     {
         const bool isSet = s->kind == SK::Set;
@@ -502,6 +518,8 @@ private:
             exprInto(s->rhs, val);
             if (isSet)
                 out(Opc::NeedObj, 0, static_cast<uint16_t>(val));
+            else
+                valueNow(s->rhs, val);
             const int obj = objectOf(lhs);
             // SetM reads the value from R[c + nargs] = R[val]: no arguments here.
             out2(Opc::SetM, setx, 0, static_cast<uint16_t>(obj), static_cast<uint16_t>(val),
@@ -530,6 +548,8 @@ private:
         exprInto(s->rhs, val);
         if (isSet)
             out(Opc::NeedObj, 0, static_cast<uint16_t>(val));
+        else
+            valueNow(s->rhs, val);
         if (callee->kind == EK::Ident) {
             Var v;
             if (variable(callee, v)) {
@@ -552,8 +572,8 @@ private:
             return;
         }
         if (callee->kind == EK::Member) {
-            const int obj = objectOf(callee);
             args(lhs->args, base, false);
+            const int obj = objectOf(callee);
             out2(Opc::SetM, setx, 0, static_cast<uint16_t>(obj), static_cast<uint16_t>(base),
                  memberSite(callee, n));
             consumedRange(base, n + 1);
@@ -628,8 +648,12 @@ private:
         const int first = temp();
         // The target is read first, as the leftmost operand.
         readVar(s->lhs, first);
-        for (int i = 0; i < n; ++i)
-            exprInto(s->parts[static_cast<size_t>(i)], temp());
+        for (int i = 0; i < n; ++i) {
+            const int r = temp();
+            exprInto(s->parts[static_cast<size_t>(i)], r);
+            if (i + 1 < n)
+                valueNow(s->parts[static_cast<size_t>(i)], r);
+        }
         out2(Opc::Append, v.x(), 0, static_cast<uint16_t>(base), static_cast<uint16_t>(n), v.index);
         consumedRange(base, n + 1);
     }
@@ -1273,6 +1297,19 @@ private:
     void binaryToGlobal(Expr *e, uint32_t g)
     {
         const BinOp o = binaryOperands(e);
+        for (int r = o.mark; r < next_; ++r) {
+            if (!counted_[static_cast<size_t>(r)])
+                continue;
+            // An object operand goes before the variable takes the result: its
+            // Class_Terminate may read the variable.
+            const int d = operation(o.op, o.x, o.mark, -1, o.b, o.c);
+            Ins ins {Opc::Let, static_cast<uint8_t>(kVarGlobal | kMove), static_cast<uint16_t>(d),
+                     0, 0};
+            ins.setBx(g);
+            c_.ins.push_back(ins);
+            freeTo(o.mark);
+            return;
+        }
         out(o.op, static_cast<uint8_t>(o.x | kGD), static_cast<uint16_t>(g),
             static_cast<uint16_t>(o.b), o.c);
         freeTo(o.mark);
@@ -1634,12 +1671,13 @@ private:
                     out(Opc::LoadEmpty, 0, static_cast<uint16_t>(d));
                 return done(mark, d, want, statement);
             }
-            const int obj = objectOf(callee);
+            // The arguments first, then the object: they may change what it names.
             const int d = result();
             const int base = next_;
             for (int i = 0; i < n; ++i)
                 temp();
             args(e->args, base, true);
+            const int obj = objectOf(callee);
             out2(Opc::CallM, sx, static_cast<uint16_t>(d), static_cast<uint16_t>(obj),
                  static_cast<uint16_t>(base), memberSite(callee, n));
             consumedRange(base, n);
