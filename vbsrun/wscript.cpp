@@ -112,6 +112,7 @@ public:
         }
     }
     QString typeName() const override { return u"Object"_s; }
+
     int memberId(QStringView n) override
     {
         if (n == u"item" || n.isEmpty())
@@ -146,6 +147,15 @@ private:
     QHash<QString, qsizetype> index_;
 };
 
+// Here a path starts with "/" too: one whose name would hold a "/", or that names something
+// on disk, is an ordinary argument rather than a switch.
+bool isPath(const QString &arg)
+{
+    const qsizetype colon = arg.indexOf(u':');
+    return QStringView(arg).mid(1, colon < 0 ? -1 : colon - 1).contains(u'/')
+        || QFileInfo::exists(arg);
+}
+
 class Arguments : public Object
 {
 public:
@@ -158,7 +168,7 @@ public:
         named_ = Ptr<Object>(named);
         QStringList unnamed;
         for (const QString &arg : a_) {
-            if (arg.size() > 1 && arg.startsWith(u'/')) {
+            if (arg.size() > 1 && arg.startsWith(u'/') && !isPath(arg)) {
                 const qsizetype colon = arg.indexOf(u':');
                 if (colon > 1)
                     named->add(arg.mid(1, colon - 1), Value(arg.mid(colon + 1)));
