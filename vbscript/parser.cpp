@@ -52,12 +52,19 @@ public:
         } while (lexAll && buf_.back().kind != Tok::End);
     }
 
+    void startMain()
+    {
+        if (!u_->main) {
+            u_->main = u_->newProc();
+            u_->main->kind = ProcKind::Main;
+        }
+        proc_ = u_->main;
+    }
+
     void program()
     {
-        Proc *main = u_->newProc();
-        main->kind = ProcKind::Main;
-        u_->main = main;
-        proc_ = main;
+        startMain();
+        Proc *main = u_->main;
         bool started = false; // Option Explicit must come before any other statement
         while (true) {
             skipSeparators();
@@ -116,6 +123,20 @@ public:
                 sink_->statement(arena_);
         }
         u_->procs.shrink_to_fit();
+    }
+
+    // One definition read again, the parser standing on its first word.
+    Proc *procedureAgain(const Proc &like)
+    {
+        startMain();
+        parseProc(like.isPublic, like.isDefault, nullptr);
+        return u_->procs.back();
+    }
+    ClassDef *classAgain()
+    {
+        startMain();
+        parseClass();
+        return u_->classes.back();
     }
 
     void expressionOnly()
@@ -1388,6 +1409,18 @@ void parseProgram(const std::shared_ptr<Unit> &unit, ProgramSink &sink)
 {
     Parser p(unit, &sink, false);
     p.program();
+}
+
+Proc *parseAgain(const std::shared_ptr<Unit> &scratch, const Proc &p, qsizetype lineStart)
+{
+    Parser parser(scratch, nullptr, false, p.pos, p.posLine, lineStart);
+    return parser.procedureAgain(p);
+}
+
+ClassDef *parseAgain(const std::shared_ptr<Unit> &scratch, const ClassDef &c, qsizetype lineStart)
+{
+    Parser parser(scratch, nullptr, false, c.pos, c.posLine, lineStart);
+    return parser.classAgain();
 }
 
 std::shared_ptr<Unit> parseExpression(const QString &text)
