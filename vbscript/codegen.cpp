@@ -285,15 +285,16 @@ private:
     uint32_t constant(const Value &v)
     {
         // Repeats of a number or a text share one entry; the key keeps the subtype.
-        const bool text = v.type() == Type::String;
-        if (text || !v.counted()) {
-            const QString key = text ? u's' + v.rawString()
-                                     : QString::number(static_cast<int>(v.type())) + u':'
-                    + QString::number(v.rawCurrency());
-            auto it = constantIndex_.constFind(key);
-            if (it != constantIndex_.constEnd())
+        const auto next = static_cast<uint32_t>(c_.k.size());
+        if (v.type() == Type::String) {
+            if (const auto it = textIndex_.constFind(v.rawString()); it != textIndex_.constEnd())
                 return *it;
-            constantIndex_.insert(key, static_cast<uint32_t>(c_.k.size()));
+            textIndex_.insert(v.rawString(), next);
+        } else if (!v.counted()) {
+            const auto key = std::pair(static_cast<int>(v.type()), v.rawCurrency());
+            if (const auto it = numberIndex_.constFind(key); it != numberIndex_.constEnd())
+                return *it;
+            numberIndex_.insert(key, next);
         }
         c_.k.push_back(v);
         return static_cast<uint32_t>(c_.k.size() - 1);
@@ -1738,7 +1739,8 @@ private:
     std::vector<bool> counted_;
     std::vector<LoopCtx> loops_;
     QHash<uint32_t, uint32_t> globalIndex_;
-    QHash<QString, uint32_t> constantIndex_;
+    QHash<QString, uint32_t> textIndex_; // constants by value, keeping their subtype
+    QHash<std::pair<int, int64_t>, uint32_t> numberIndex_;
     QHash<QString, uint32_t> spelledIndex_;
     int caseElse_ = -1; // switchTable(): the Case Else arm
     std::vector<Stub> stubs_;
