@@ -33,6 +33,49 @@ enum Prec : int {
     PPow,
 };
 
+// Tokens by position, in blocks that never move: references to them stay valid as more are
+// read, and the blocks wholly before a released position are used again.
+class TokenBuffer
+{
+public:
+    Token &at(size_t i) { return blocks_[(i >> kShift) - first_][i & kMask]; }
+    size_t end() const { return end_; } // one past the last token read
+    Token &back() { return at(end_ - 1); }
+    Token &append()
+    {
+        if ((end_ >> kShift) - first_ == blocks_.size()) {
+            if (spare_.empty()) {
+                blocks_.push_back(std::make_unique<Token[]>(kBlock));
+            } else {
+                blocks_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
+        }
+        return at(end_++);
+    }
+    void releaseBefore(size_t i)
+    {
+        size_t n = 0;
+        while (n + 1 < blocks_.size() && ((first_ + n + 1) << kShift) <= i)
+            ++n;
+        if (n == 0)
+            return;
+        for (size_t k = 0; k < n; ++k)
+            spare_.push_back(std::move(blocks_[k]));
+        blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(n));
+        first_ += n;
+    }
+
+private:
+    static constexpr size_t kShift = 6;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+    static constexpr size_t kMask = kBlock - 1;
+    std::vector<std::unique_ptr<Token[]>> blocks_;
+    std::vector<std::unique_ptr<Token[]>> spare_;
+    size_t first_ = 0; // the block number of blocks_[0]
+    size_t end_ = 0;
+};
+
 class Parser
 {
 public:
@@ -46,10 +89,9 @@ public:
         , sink_(sink)
         , arena_(&u_->nodes)
     {
-        do {
-            buf_.emplace_back();
-            lex_.next(buf_.back());
-        } while (lexAll && buf_.back().kind != Tok::End);
+        do
+            lex_.next(buf_.append());
+        while (lexAll && buf_.back().kind != Tok::End);
     }
 
     void startMain()
@@ -157,18 +199,16 @@ public:
 private:
     // ---- tokens ----
     // Tokens are read as the parser needs them and kept from the current statement's start
-    // (release()), so that it can step back inside a statement. A deque: references to the
-    // tokens kept stay valid as more are read.
-    const Token &cur() const { return buf_[p_ - base_]; }
+    // (release()), so that it can step back inside a statement.
+    const Token &cur() const { return buf_.at(p_); }
     const Token &token(size_t i) const
     {
-        while (base_ + buf_.size() <= i) {
+        while (buf_.end() <= i) {
             if (buf_.back().kind == Tok::End)
                 return buf_.back();
-            buf_.emplace_back();
-            lex_.next(buf_.back());
+            lex_.next(buf_.append());
         }
-        return buf_[i - base_];
+        return buf_.at(i);
     }
     const Token &peekTok(size_t k) const { return token(p_ + k); }
     void next()
@@ -181,10 +221,7 @@ private:
     // A statement starts here: the tokens before it are not looked at again.
     void release()
     {
-        while (base_ < p_) {
-            buf_.pop_front();
-            ++base_;
-        }
+        buf_.releaseBefore(p_);
         spacedParens_.clear();
         lastParenOwner_ = nullptr;
     }
@@ -1376,8 +1413,7 @@ private:
 
     std::shared_ptr<Unit> u_;
     mutable Lexer lex_;
-    mutable std::deque<Token> buf_;
-    mutable size_t base_ = 0; // the position of buf_.front()
+    mutable TokenBuffer buf_;
     size_t p_ = 0;
     ProgramSink *sink_;
     NodeArena *arena_; // where new nodes go
