@@ -2,27 +2,52 @@
 // inline, everything else through the language's general rules in operators.cpp. Every
 // instruction that applies an operator calls its kernel here, and only here.
 //
-// Operands arrive dereferenced. The destination may be one of the operands: each kernel
-// reads what it needs before it writes. Errors are thrown as ScriptError.
+// Operands may be references (by-reference slots): the out-of-line tier follows them. The
+// destination may be one of the operands: each kernel reads what it needs before it writes.
+// Errors are thrown as ScriptError.
 #pragma once
 
 #include "error.h"
 #include "operators.h"
 #include "value.h"
 
+#include <bit>
 #include <cmath>
 #include <new>
 
 namespace vbs::kernel {
 
-VBS_INLINE bool isInt(Type t)
+VBS_INLINE unsigned tag(const Value &v)
 {
-    return t == Type::Integer || t == Type::Long;
+    return static_cast<uint16_t>(v.type());
 }
 
+VBS_INLINE bool isInt(Type t)
+{
+    return static_cast<uint16_t>(static_cast<uint16_t>(t) - 2u) < 2u;
+}
+
+// Integer or Long only.
 VBS_INLINE int64_t intOf(const Value &v)
 {
-    return v.type() == Type::Integer ? v.rawInteger() : v.rawLong();
+    return v.rawWhole();
+}
+
+// Both operands Integer or Long (one test): tag(a) | tag(b) is then the type of their
+// result while it fits.
+VBS_INLINE bool bothInt(const Value &a, const Value &b)
+{
+    return ((tag(a) - 2u) | (tag(b) - 2u)) < 2u;
+}
+
+VBS_INLINE bool bothDouble(const Value &a, const Value &b)
+{
+    return ((tag(a) ^ 5u) | (tag(b) ^ 5u)) == 0;
+}
+
+VBS_INLINE uint64_t bitsOf(double d)
+{
+    return std::bit_cast<uint64_t>(d);
 }
 
 // Overwrites dst. The old value goes after the new one is in place: releasing it may run a
@@ -36,27 +61,14 @@ VBS_INLINE void put(Value &dst, Value &&v) noexcept
     new (&dst) Value(std::move(v));
 }
 
-// The general rules run on copies of the operands: they may run script code (an object's
-// default value) that changes the variables the operands were read from.
-template<Value (*F)(const Value &, const Value &)>
-[[gnu::noinline]] Value general(Value a, Value b)
-{
-    return F(a, b);
-}
-template<Value (*F)(const Value &)>
-[[gnu::noinline]] Value general(Value a)
-{
-    return F(a);
-}
-[[gnu::noinline]] inline Value generalCompare(ops::Cmp c, Value a, bool hardA, Value b, bool hardB)
-{
-    return ops::compareHard(c, a, hardA, b, hardB);
-}
-
 VBS_INLINE void putBool(Value &dst, bool b) noexcept
 {
-    dst.clear();
-    new (&dst) Value(b);
+    dst.setScalar(Type::Boolean, b ? 1u : 0u);
+}
+
+VBS_INLINE void putDouble(Value &dst, double d) noexcept
+{
+    dst.setScalar(Type::Double, bitsOf(d));
 }
 
 // A whole-number result: Integer when both operands were and it fits, Long when it fits,
@@ -70,12 +82,21 @@ VBS_INLINE Value intResult(int64_t r, bool small)
     return Value::real(static_cast<double>(r));
 }
 
-VBS_INLINE bool small(const Value &a, const Value &b)
+// The same into dst, for operands of types t = tag(a) | tag(b).
+VBS_INLINE void putWhole(Value &dst, int64_t r, unsigned t) noexcept
 {
-    return a.type() == Type::Integer && b.type() == Type::Integer;
+    if (t == static_cast<unsigned>(Type::Integer) ? r == static_cast<int16_t>(r)
+                                                  : r == static_cast<int32_t>(r)) [[likely]] {
+        dst.setScalar(static_cast<Type>(t), static_cast<uint64_t>(r));
+        return;
+    }
+    if (r == static_cast<int32_t>(r))
+        dst.setScalar(Type::Long, static_cast<uint64_t>(r));
+    else
+        putDouble(dst, static_cast<double>(r));
 }
 
-// Double arithmetic stays on the fast path while it stays finite.
+// Integer, Long or Double operands as Doubles (mixed arithmetic, /).
 VBS_INLINE bool numbers(const Value &a, const Value &b, double &x, double &y)
 {
     const Type ta = a.type(), tb = b.type();
@@ -94,86 +115,162 @@ VBS_INLINE bool numbers(const Value &a, const Value &b, double &x, double &y)
     return true;
 }
 
-VBS_INLINE void add(Value &dst, const Value &a, const Value &b)
+// An operator in two tiers: Fast, inline, computes the common subtypes of plain operands
+// and says whether it did; the rest goes out of line, where references are followed, Fast
+// tried again, and the general rule F applied to copies of the operands (it may run script
+// code, an object's default value, that changes the variables they were read from).
+using FastFn = bool (*)(Value &, const Value &, const Value &);
+using RuleFn = Value (*)(const Value &, const Value &);
+
+template<FastFn Fast, RuleFn F>
+[[gnu::noinline]] void slow(Value &dst, const Value &a, const Value &b)
 {
-    if (isInt(a.type()) && isInt(b.type())) {
-        put(dst, intResult(intOf(a) + intOf(b), small(a, b)));
+    const Value &x = a.deref(), &y = b.deref();
+    if (Fast(dst, x, y))
         return;
+    Value r = F(Value(x), Value(y));
+    put(dst, std::move(r));
+}
+
+template<FastFn Fast, RuleFn F>
+VBS_INLINE void apply(Value &dst, const Value &a, const Value &b)
+{
+    if (!Fast(dst, a, b)) [[unlikely]]
+        slow<Fast, F>(dst, a, b);
+}
+
+VBS_INLINE bool addFast(Value &dst, const Value &a, const Value &b)
+{
+    if (bothInt(a, b)) [[likely]] {
+        putWhole(dst, intOf(a) + intOf(b), tag(a) | tag(b));
+        return true;
     }
     double x, y;
     if (numbers(a, b, x, y) && std::isfinite(x + y)) {
-        put(dst, Value::real(x + y));
-        return;
+        putDouble(dst, x + y);
+        return true;
     }
-    put(dst, general<ops::add>(a, b));
+    return false;
+}
+
+VBS_INLINE bool subFast(Value &dst, const Value &a, const Value &b)
+{
+    if (bothInt(a, b)) [[likely]] {
+        putWhole(dst, intOf(a) - intOf(b), tag(a) | tag(b));
+        return true;
+    }
+    double x, y;
+    if (numbers(a, b, x, y) && std::isfinite(x - y)) {
+        putDouble(dst, x - y);
+        return true;
+    }
+    return false;
+}
+
+VBS_INLINE bool mulFast(Value &dst, const Value &a, const Value &b)
+{
+    if (bothInt(a, b)) [[likely]] {
+        putWhole(dst, intOf(a) * intOf(b), tag(a) | tag(b));
+        return true;
+    }
+    double x, y;
+    if (numbers(a, b, x, y) && std::isfinite(x * y)) {
+        putDouble(dst, x * y);
+        return true;
+    }
+    return false;
+}
+
+// / of Integer, Long and Double operands is a Double.
+VBS_INLINE bool divFast(Value &dst, const Value &a, const Value &b)
+{
+    double x, y;
+    if (numbers(a, b, x, y) && y != 0.0 && std::isfinite(x / y)) {
+        putDouble(dst, x / y);
+        return true;
+    }
+    return false;
+}
+
+VBS_INLINE bool intDivFast(Value &dst, const Value &a, const Value &b)
+{
+    if (bothInt(a, b)) {
+        const int32_t x = static_cast<int32_t>(intOf(a)), y = static_cast<int32_t>(intOf(b));
+        if (y != 0 && !(x == INT32_MIN && y == -1)) {
+            putWhole(dst, x / y, tag(a) | tag(b));
+            return true;
+        }
+    }
+    return false;
+}
+
+VBS_INLINE bool modFast(Value &dst, const Value &a, const Value &b)
+{
+    if (bothInt(a, b)) {
+        const int32_t x = static_cast<int32_t>(intOf(a)), y = static_cast<int32_t>(intOf(b));
+        if (y != 0) {
+            putWhole(dst, y == -1 ? 0 : x % y, tag(a) | tag(b));
+            return true;
+        }
+    }
+    return false;
+}
+
+VBS_INLINE void add(Value &dst, const Value &a, const Value &b)
+{
+    apply<addFast, ops::add>(dst, a, b);
 }
 
 VBS_INLINE void sub(Value &dst, const Value &a, const Value &b)
 {
-    if (isInt(a.type()) && isInt(b.type())) {
-        put(dst, intResult(intOf(a) - intOf(b), small(a, b)));
-        return;
-    }
-    double x, y;
-    if (numbers(a, b, x, y) && std::isfinite(x - y)) {
-        put(dst, Value::real(x - y));
-        return;
-    }
-    put(dst, general<ops::sub>(a, b));
+    apply<subFast, ops::sub>(dst, a, b);
 }
 
 VBS_INLINE void mul(Value &dst, const Value &a, const Value &b)
 {
-    if (isInt(a.type()) && isInt(b.type())) {
-        put(dst, intResult(intOf(a) * intOf(b), small(a, b)));
-        return;
-    }
-    double x, y;
-    if (numbers(a, b, x, y) && std::isfinite(x * y)) {
-        put(dst, Value::real(x * y));
-        return;
-    }
-    put(dst, general<ops::mul>(a, b));
+    apply<mulFast, ops::mul>(dst, a, b);
 }
 
-// / of Integer, Long and Double operands is a Double.
 VBS_INLINE void div(Value &dst, const Value &a, const Value &b)
 {
-    double x, y;
-    if (numbers(a, b, x, y) && y != 0.0 && std::isfinite(x / y)) {
-        put(dst, Value::real(x / y));
-        return;
-    }
-    put(dst, general<ops::div>(a, b));
+    apply<divFast, ops::div>(dst, a, b);
 }
 
 VBS_INLINE void intDiv(Value &dst, const Value &a, const Value &b)
 {
-    if (isInt(a.type()) && isInt(b.type())) {
-        const int64_t x = intOf(a), y = intOf(b);
-        if (y != 0 && !(x == INT32_MIN && y == -1)) {
-            put(dst, intResult(x / y, small(a, b)));
-            return;
-        }
-    }
-    put(dst, general<ops::intDiv>(a, b));
+    apply<intDivFast, ops::intDiv>(dst, a, b);
 }
 
 VBS_INLINE void mod(Value &dst, const Value &a, const Value &b)
 {
-    if (isInt(a.type()) && isInt(b.type())) {
-        const int64_t x = intOf(a), y = intOf(b);
-        if (y != 0) {
-            put(dst, intResult(y == -1 ? 0 : x % y, small(a, b)));
-            return;
-        }
-    }
-    put(dst, general<ops::mod>(a, b));
+    apply<modFast, ops::mod>(dst, a, b);
+}
+
+// One-operand and logical rules out of line, on copies of the operands (see slow()).
+template<Value (*F)(const Value &, const Value &)>
+[[gnu::noinline]] Value general(Value a, Value b)
+{
+    return F(a.deref(), b.deref());
+}
+template<Value (*F)(const Value &)>
+[[gnu::noinline]] Value general(Value a)
+{
+    return F(a.deref());
 }
 
 VBS_INLINE void pow(Value &dst, const Value &a, const Value &b)
 {
     put(dst, general<ops::pow>(a, b));
+}
+
+[[gnu::noinline]] inline void concatSlow(Value &dst, const Value &a, const Value &b)
+{
+    const Value &x = a.deref(), &y = b.deref();
+    Value r = x.type() == Type::String && y.type() == Type::String ? ops::concatStrings(x, y)
+                                                                   : general<ops::concat>(x, y);
+    if (r.type() == Type::String && r.rawString().size() > kMaxStringLength)
+        raise(err::OutOfMemory);
+    put(dst, std::move(r));
 }
 
 VBS_INLINE void concat(Value &dst, const Value &a, const Value &b)
@@ -184,20 +281,17 @@ VBS_INLINE void concat(Value &dst, const Value &a, const Value &b)
         put(dst, ops::concatStrings(a, b));
         return;
     }
-    Value r = general<ops::concat>(a, b);
-    if (r.type() == Type::String && r.rawString().size() > kMaxStringLength)
-        raise(err::OutOfMemory);
-    put(dst, std::move(r));
+    concatSlow(dst, a, b);
 }
 
 VBS_INLINE void neg(Value &dst, const Value &a)
 {
-    if (a.type() == Type::Long && a.rawLong() != INT32_MIN) {
-        put(dst, Value::longValue(-a.rawLong()));
+    if (isInt(a.type())) {
+        putWhole(dst, -intOf(a), tag(a));
         return;
     }
     if (a.type() == Type::Double) {
-        put(dst, Value::real(-a.rawDouble()));
+        putDouble(dst, -a.rawDouble());
         return;
     }
     put(dst, general<ops::neg>(a));
@@ -221,9 +315,9 @@ VBS_INLINE void logical(Value &dst, Op op, const Value &a, const Value &b)
         case Op::Or: putBool(dst, x || y); return;
         default: break;
         }
-    } else if (isInt(a.type()) && isInt(b.type()) && (op == Op::And || op == Op::Or)) {
+    } else if (bothInt(a, b) && (op == Op::And || op == Op::Or)) {
         const int64_t x = intOf(a), y = intOf(b);
-        put(dst, intResult(op == Op::And ? (x & y) : (x | y), small(a, b)));
+        putWhole(dst, op == Op::And ? (x & y) : (x | y), tag(a) | tag(b));
         return;
     }
     switch (op) {
@@ -247,44 +341,82 @@ VBS_INLINE bool holds(ops::Cmp c, int r)
     }
 }
 
+template<class T>
+VBS_INLINE bool holds(ops::Cmp c, T x, T y)
+{
+    switch (c) {
+    case ops::Cmp::Eq: return x == y;
+    case ops::Cmp::Ne: return x != y;
+    case ops::Cmp::Lt: return x < y;
+    case ops::Cmp::Gt: return x > y;
+    case ops::Cmp::Le: return x <= y;
+    default: return x >= y;
+    }
+}
+
+// The comparison of two plain numbers of the common subtypes, when both are.
+VBS_INLINE bool compareFast(ops::Cmp c, const Value &a, const Value &b, bool &r)
+{
+    if (bothInt(a, b)) [[likely]] {
+        r = holds(c, intOf(a), intOf(b));
+        return true;
+    }
+    if (bothDouble(a, b)) {
+        r = holds(c, a.rawDouble(), b.rawDouble());
+        return true;
+    }
+    return false;
+}
+
 // A comparison whose sides may be literals of the text (hardA, hardB; see
-// ops::compareLiteral): Boolean, or Null when a side is Null.
+// ops::compareLiteral), with references followed: Boolean, or Null when a side is Null.
+[[gnu::noinline]] inline void compareSlow(Value &dst, ops::Cmp c, const Value &a, const Value &b,
+                                          bool hardA, bool hardB)
+{
+    const Value &x = a.deref(), &y = b.deref();
+    bool r;
+    if (compareFast(c, x, y, r)) {
+        putBool(dst, r);
+        return;
+    }
+    Value v = ops::compareHard(c, Value(x), hardA, Value(y), hardB);
+    put(dst, std::move(v));
+}
+
 VBS_INLINE void compare(Value &dst, ops::Cmp c, const Value &a, const Value &b, bool hardA,
                         bool hardB)
 {
-    const Type ta = a.type(), tb = b.type();
-    if (isInt(ta) && isInt(tb)) {
-        const int64_t x = intOf(a), y = intOf(b);
-        putBool(dst, holds(c, x < y ? -1 : x > y ? 1 : 0));
+    bool r;
+    if (compareFast(c, a, b, r)) [[likely]] {
+        putBool(dst, r);
         return;
     }
-    if (ta == Type::Double && tb == Type::Double) {
-        const double x = a.rawDouble(), y = b.rawDouble();
-        putBool(dst, holds(c, x < y ? -1 : x > y ? 1 : 0));
-        return;
-    }
-    put(dst, generalCompare(c, a, hardA, b, hardB));
+    compareSlow(dst, c, a, b, hardA, hardB);
 }
 
 // The same comparison as a condition: Null is False.
+[[gnu::noinline]] inline bool testSlow(ops::Cmp c, const Value &a, const Value &b, bool hardA,
+                                       bool hardB)
+{
+    const Value &x = a.deref(), &y = b.deref();
+    bool r;
+    if (compareFast(c, x, y, r))
+        return r;
+    if (x.type() == Type::String && y.type() == Type::String) {
+        if (c == ops::Cmp::Eq || c == ops::Cmp::Ne)
+            return (x.rawString() == y.rawString()) == (c == ops::Cmp::Eq);
+        const int k = QString::compare(x.rawString(), y.rawString(), Qt::CaseSensitive);
+        return holds(c, k < 0 ? -1 : k > 0 ? 1 : 0);
+    }
+    return ops::truth(ops::compareHard(c, Value(x), hardA, Value(y), hardB));
+}
+
 VBS_INLINE bool test(ops::Cmp c, const Value &a, const Value &b, bool hardA, bool hardB)
 {
-    const Type ta = a.type(), tb = b.type();
-    if (isInt(ta) && isInt(tb)) {
-        const int64_t x = intOf(a), y = intOf(b);
-        return holds(c, x < y ? -1 : x > y ? 1 : 0);
-    }
-    if (ta == Type::String && tb == Type::String) {
-        if (c == ops::Cmp::Eq || c == ops::Cmp::Ne)
-            return (a.rawString() == b.rawString()) == (c == ops::Cmp::Eq);
-        const int r = QString::compare(a.rawString(), b.rawString(), Qt::CaseSensitive);
-        return holds(c, r < 0 ? -1 : r > 0 ? 1 : 0);
-    }
-    if (ta == Type::Double && tb == Type::Double) {
-        const double x = a.rawDouble(), y = b.rawDouble();
-        return holds(c, x < y ? -1 : x > y ? 1 : 0);
-    }
-    return ops::truth(generalCompare(c, a, hardA, b, hardB));
+    bool r;
+    if (compareFast(c, a, b, r)) [[likely]]
+        return r;
+    return testSlow(c, a, b, hardA, hardB);
 }
 
 // The truth of a condition (If, While, Until).
@@ -292,7 +424,7 @@ VBS_INLINE bool truth(const Value &v)
 {
     if (v.type() == Type::Boolean)
         return v.rawBool();
-    return ops::truth(v);
+    return ops::truth(v.deref());
 }
 
 } // namespace vbs::kernel

@@ -126,6 +126,19 @@ public:
         else
             type_ = Type::Empty;
     }
+    // Overwrites with a value that holds nothing counted (a number, a Boolean, Empty), given
+    // as its tag and payload bits (the form the constructors make). The old value goes last.
+    VBS_INLINE void setScalar(Type t, uint64_t bits) noexcept
+    {
+        if (counted()) [[unlikely]] {
+            Value old(std::move(*this));
+            type_ = t;
+            u_.i64 = static_cast<int64_t>(bits);
+            return;
+        }
+        type_ = t;
+        u_.i64 = static_cast<int64_t>(bits);
+    }
     void swap(Value &o) noexcept
     {
         std::swap(type_, o.type_);
@@ -148,13 +161,15 @@ public:
     static inline Value character(char16_t c);
     Value(Ptr<Object> o) noexcept;
     static Value null() noexcept { return Value(Type::Null); }
+    // Integer and Long keep their payload sign-extended to 64 bits, so that whole-number
+    // arithmetic reads either with one load (rawWhole()).
     static Value integer(int16_t v) noexcept
     {
-        return Value(Type::Integer, static_cast<uint16_t>(v));
+        return Value(Type::Integer, static_cast<uint64_t>(static_cast<int64_t>(v)));
     }
     static Value longValue(int32_t v) noexcept
     {
-        return Value(Type::Long, static_cast<uint32_t>(v));
+        return Value(Type::Long, static_cast<uint64_t>(static_cast<int64_t>(v)));
     }
     static Value single(float v) noexcept
     {
@@ -219,6 +234,8 @@ public:
     // Raw payload access; valid only for the matching type (no conversion).
     int16_t rawInteger() const noexcept { return u_.i16; }
     int32_t rawLong() const noexcept { return u_.i32; }
+    int64_t rawWhole() const noexcept { return u_.i64; } // Integer and Long
+    uint64_t rawBits() const noexcept { return static_cast<uint64_t>(u_.i64); }
     float rawSingle() const noexcept { return u_.f32; }
     double rawDouble() const noexcept { return u_.f64; } // Double and Date
     int64_t rawCurrency() const noexcept { return u_.i64; }

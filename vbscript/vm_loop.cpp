@@ -107,18 +107,18 @@ Value Machine::execute()
         goto raise_pending;                                                                        \
     } while (0)
 
-#define GB ((pc->x & kGB) ? moduleOperand(*this, code, pc->b, 1) : RB)
-#define GC ((pc->x & kGC) ? moduleOperand(*this, code, pc->c, 1) : RC)
+#define GB ((pc->x & kGB) ? moduleOperand(*this, code, pc->b, 1) : R[pc->b])
+#define GC ((pc->x & kGC) ? moduleOperand(*this, code, pc->c, 1) : R[pc->c])
 // An operator: registers on the fast path; module variables as operands or as the result
 // (see insx::kGB) on the next. A result that cannot be stored in place goes through let().
 #define ARITH(name, kfn, cReg, cAny)                                                               \
     op_##name : if (!(pc->x & kGlobals)) [[likely]]                                                \
     {                                                                                              \
-        kfn(RA, RB, cReg);                                                                         \
+        kfn(RA, R[pc->b], cReg);                                                                   \
         NEXT(1);                                                                                   \
     }                                                                                              \
     {                                                                                              \
-        const Value &b_ = (pc->x & kGB) ? moduleOperand(*this, code, pc->b, 0) : RB;               \
+        const Value &b_ = (pc->x & kGB) ? moduleOperand(*this, code, pc->b, 0) : R[pc->b];         \
         const Value &c_ = cAny;                                                                    \
         if (!(pc->x & kGD)) {                                                                      \
             kfn(RA, b_, c_);                                                                       \
@@ -136,11 +136,12 @@ Value Machine::execute()
 #define COMPARE(name)                                                                              \
     op_##name : if (!(pc->x & kGlobals)) [[likely]]                                                \
     {                                                                                              \
-        kernel::compare(RA, ops::Cmp::name, RB, RC, pc->x &kHardA, pc->x &kHardB);                 \
+        kernel::compare(RA, ops::Cmp::name, R[pc->b], R[pc->c], pc->x &kHardA, pc->x &kHardB);     \
         NEXT(1);                                                                                   \
     }                                                                                              \
-    kernel::compare(RA, ops::Cmp::name, (pc->x & kGB) ? moduleOperand(*this, code, pc->b, 0) : RB, \
-                    GC, pc->x &kHardA, pc->x &kHardB);                                             \
+    kernel::compare(RA, ops::Cmp::name,                                                            \
+                    (pc->x & kGB) ? moduleOperand(*this, code, pc->b, 0) : R[pc->b], GC,           \
+                    pc->x &kHardA, pc->x &kHardB);                                                 \
     NEXT(1);
 
     RELOAD();
@@ -302,20 +303,20 @@ Value Machine::execute()
             }
             NEXT(2);
 
-            ARITH(Add, kernel::add, RC, GC)
+            ARITH(Add, kernel::add, R[pc->c], GC)
             ARITH(AddK, kernel::add, KC, KC)
-            ARITH(Sub, kernel::sub, RC, GC)
+            ARITH(Sub, kernel::sub, R[pc->c], GC)
             ARITH(SubK, kernel::sub, KC, KC)
-            ARITH(Mul, kernel::mul, RC, GC)
+            ARITH(Mul, kernel::mul, R[pc->c], GC)
             ARITH(MulK, kernel::mul, KC, KC)
-            ARITH(Div, kernel::div, RC, GC)
+            ARITH(Div, kernel::div, R[pc->c], GC)
             ARITH(DivK, kernel::div, KC, KC)
-            ARITH(IntDiv, kernel::intDiv, RC, GC)
+            ARITH(IntDiv, kernel::intDiv, R[pc->c], GC)
             ARITH(IntDivK, kernel::intDiv, KC, KC)
-            ARITH(Mod, kernel::mod, RC, GC)
+            ARITH(Mod, kernel::mod, R[pc->c], GC)
             ARITH(ModK, kernel::mod, KC, KC)
-            ARITH(Pow, kernel::pow, RC, GC)
-            ARITH(Concat, kernel::concat, RC, GC)
+            ARITH(Pow, kernel::pow, R[pc->c], GC)
+            ARITH(Concat, kernel::concat, R[pc->c], GC)
             ARITH(ConcatK, kernel::concat, KC, KC)
         op_And:
             kernel::logical(RA, Op::And, RB, RC);
@@ -360,7 +361,7 @@ Value Machine::execute()
             tick();
             JUMP(EXT());
         op_JmpF : {
-            const bool t = kernel::truth(RA.deref());
+            const bool t = kernel::truth(RA);
             if (pc->x & 1)
                 RA.clear();
             if (!t)
@@ -368,7 +369,7 @@ Value Machine::execute()
             NEXT(2);
         }
         op_JmpT : {
-            const bool t = kernel::truth(RA.deref());
+            const bool t = kernel::truth(RA);
             if (pc->x & 1)
                 RA.clear();
             if (t)
@@ -378,13 +379,13 @@ Value Machine::execute()
 #define JCMP(name, cmp, operandB)                                                                  \
     op_##name : if (!(pc->x & (kGA | kGB | kKillA | kKillB))) [[likely]]                           \
     {                                                                                              \
-        if (!kernel::test(cmp, RA.deref(), operandB, pc->x & kHardA, pc->x & kHardB))              \
+        if (!kernel::test(cmp, RA, operandB, pc->x & kHardA, pc->x & kHardB))                      \
             JUMP(EXT());                                                                           \
         NEXT(2);                                                                                   \
     }                                                                                              \
     {                                                                                              \
         const bool t_                                                                              \
-            = kernel::test(cmp, (pc->x & kGA) ? moduleOperand(*this, code, pc->a, 0) : RA.deref(), \
+            = kernel::test(cmp, (pc->x & kGA) ? moduleOperand(*this, code, pc->a, 0) : RA,         \
                            operandB, pc->x & kHardA, pc->x & kHardB);                              \
         if (pc->x & kKillA)                                                                        \
             RA.clear();                                                                            \
@@ -438,9 +439,7 @@ Value Machine::execute()
             if (kernel::isInt(v.type()) && kernel::isInt(limit.type())
                 && kernel::isInt(step.type())) [[likely]] {
                 const int64_t next = kernel::intOf(v) + kernel::intOf(step);
-                kernel::put(v,
-                            kernel::intResult(
-                                next, v.type() == Type::Integer && step.type() == Type::Integer));
+                kernel::putWhole(v, next, kernel::tag(v) | kernel::tag(step));
                 tick();
                 const int64_t end = kernel::intOf(limit);
                 if (kernel::intOf(step) >= 0 ? next <= end : next >= end)
