@@ -7,6 +7,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,43 @@ namespace vbs {
 namespace {
 
 using namespace insx;
+
+// Where an entry of one of the code's tables is, by key. Most procedures have a handful of
+// constants and names: they are searched in order, and a hash is made only for a large table
+// (a long top level's), so that compiling a small procedure allocates nothing here.
+template<class Key>
+class EntryIndex
+{
+public:
+    const uint32_t *find(const Key &key) const
+    {
+        if (!hash_.isEmpty()) {
+            const auto it = hash_.constFind(key);
+            return it == hash_.constEnd() ? nullptr : &*it;
+        }
+        for (size_t i = 0; i < count_; ++i)
+            if (list_[i].first == key)
+                return &list_[i].second;
+        return nullptr;
+    }
+    void insert(const Key &key, uint32_t at)
+    {
+        if (count_ < kListed) {
+            list_[count_++] = {key, at};
+            return;
+        }
+        if (hash_.isEmpty())
+            for (const auto &[k, v] : list_)
+                hash_.insert(k, v);
+        hash_.insert(key, at);
+    }
+
+private:
+    static constexpr size_t kListed = 16;
+    std::array<std::pair<Key, uint32_t>, kListed> list_ {};
+    size_t count_ = 0;
+    QHash<Key, uint32_t> hash_;
+};
 
 // A literal or constant of the text keeps its type in a comparison (see ops::compareLiteral).
 bool hardOperand(const Expr *e)
@@ -287,13 +325,13 @@ private:
         // Repeats of a number or a text share one entry; the key keeps the subtype.
         const auto next = static_cast<uint32_t>(c_.k.size());
         if (v.type() == Type::String) {
-            if (const auto it = textIndex_.constFind(v.rawString()); it != textIndex_.constEnd())
-                return *it;
+            if (const uint32_t *at = textIndex_.find(v.rawString()))
+                return *at;
             textIndex_.insert(v.rawString(), next);
         } else if (!v.counted()) {
             const auto key = std::pair(static_cast<int>(v.type()), v.rawCurrency());
-            if (const auto it = numberIndex_.constFind(key); it != numberIndex_.constEnd())
-                return *it;
+            if (const uint32_t *at = numberIndex_.find(key))
+                return *at;
             numberIndex_.insert(key, next);
         }
         c_.k.push_back(v);
@@ -301,9 +339,8 @@ private:
     }
     uint32_t globalOperand(uint32_t gi)
     {
-        auto it = globalIndex_.constFind(gi);
-        if (it != globalIndex_.constEnd())
-            return *it;
+        if (const uint32_t *at = globalIndex_.find(gi))
+            return *at;
         c_.globals.push_back(&g_.table[gi]);
         const uint32_t i = static_cast<uint32_t>(c_.globals.size() - 1);
         globalIndex_.insert(gi, i);
@@ -637,12 +674,13 @@ private:
     void named(uint32_t at, const QString &spelling)
     {
         if (!spelling.isEmpty()) {
-            auto it = spelledIndex_.constFind(spelling);
-            if (it == spelledIndex_.constEnd()) {
-                it = spelledIndex_.insert(spelling, static_cast<uint32_t>(c_.spelled.size()));
+            const uint32_t *known = spelledIndex_.find(spelling);
+            const auto index = known ? *known : static_cast<uint32_t>(c_.spelled.size());
+            if (!known) {
+                spelledIndex_.insert(spelling, index);
                 c_.spelled.push_back(spelling);
             }
-            c_.spellings.emplace_back(at, *it);
+            c_.spellings.emplace_back(at, index);
         }
     }
 
@@ -1738,10 +1776,10 @@ private:
     std::vector<bool> refSlots_;
     std::vector<bool> counted_;
     std::vector<LoopCtx> loops_;
-    QHash<uint32_t, uint32_t> globalIndex_;
-    QHash<QString, uint32_t> textIndex_; // constants by value, keeping their subtype
-    QHash<std::pair<int, int64_t>, uint32_t> numberIndex_;
-    QHash<QString, uint32_t> spelledIndex_;
+    EntryIndex<uint32_t> globalIndex_;
+    EntryIndex<QString> textIndex_; // constants by value, keeping their subtype
+    EntryIndex<std::pair<int, int64_t>> numberIndex_;
+    EntryIndex<QString> spelledIndex_;
     int caseElse_ = -1; // switchTable(): the Case Else arm
     std::vector<Stub> stubs_;
 };
