@@ -304,6 +304,8 @@ public:
             list_[i].second = slot;
             return;
         }
+        if (list_.capacity() == 0)
+            list_.reserve(4); // a procedure's parameters and result, a local or two
         list_.emplace_back(name, slot);
         if (!index_.isEmpty() || list_.size() > kListed)
             index_.insert(name, static_cast<int>(list_.size() - 1));

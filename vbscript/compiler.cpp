@@ -341,9 +341,10 @@ private:
     void finishProc(Proc *p, Ctx &c)
     {
         p->numLocals = c.numLocals;
-        p->locals = c.locals;
+        // The context ends here: its tables become the procedure's.
+        p->locals = std::move(c.locals);
         p->locals.squeeze();
-        p->implicitLocals = c.implicit;
+        p->implicitLocals = std::move(c.implicit);
         p->hasByVal = false;
         for (const Param &prm : p->params)
             p->hasByVal = p->hasByVal || prm.byVal;
