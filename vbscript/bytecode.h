@@ -98,6 +98,7 @@ struct PcRange
     uint32_t resume; // where execution goes on after an error handled here
     int32_t line;
     int32_t col;
+    uint16_t temps; // the statement's temporaries are R[temps..]: emptied when it fails
 };
 
 // A member call site's memory: the object kind it saw last and the member's id there.

@@ -386,7 +386,9 @@ private:
     // ---- statement ranges ----
     size_t addRange(uint32_t start, int line, int col, uint32_t resume)
     {
-        c_.ranges.push_back(PcRange {start, pc(), resume, line, col});
+        // Every range ends with the registers it took given back: those from next_ up are
+        // its own temporaries, dead once an error leaves it.
+        c_.ranges.push_back(PcRange {start, pc(), resume, line, col, static_cast<uint16_t>(next_)});
         return c_.ranges.size() - 1;
     }
     void setResume(size_t range, uint32_t target) { c_.ranges[range].resume = target; }
@@ -518,6 +520,17 @@ private:
         return false;
     }
 
+    // A Let takes an object's default value as soon as the value exists: the subscripts and
+    // the object evaluated after it see whatever that member changed.
+    void letValue(const Expr *rhs, int val)
+    {
+        if (plainResult(rhs) || rhs->kind == EK::Literal
+            || (rhs->kind == EK::Ident && rhs->res == Res::Const
+                && rhs->value.type() != Type::Object))
+            return;
+        out(Opc::Pos, 0, static_cast<uint16_t>(val), static_cast<uint16_t>(val));
+    }
+
     void assign(Stmt *s)
     {
         const bool isSet = s->kind == SK::Set;
@@ -571,6 +584,8 @@ private:
             exprInto(s->rhs, val);
             if (isSet)
                 out(Opc::NeedObj, 0, static_cast<uint16_t>(val));
+            else
+                letValue(s->rhs, val);
             const int obj = objectOf(lhs);
             // SetM reads the value from R[c + nargs] = R[val]: no arguments here.
             out2(Opc::SetM, setx, 0, static_cast<uint16_t>(obj), static_cast<uint16_t>(val),
@@ -599,6 +614,8 @@ private:
         exprInto(s->rhs, val);
         if (isSet)
             out(Opc::NeedObj, 0, static_cast<uint16_t>(val));
+        else
+            letValue(s->rhs, val);
         if (callee->kind == EK::Ident) {
             Var v;
             if (variable(callee, v)) {
@@ -1366,6 +1383,19 @@ private:
     void binaryToGlobal(Expr *e, uint32_t g)
     {
         const BinOp o = binaryOperands(e);
+        for (int r = o.mark; r < next_; ++r) {
+            if (!counted_[static_cast<size_t>(r)])
+                continue;
+            // An object operand goes before the variable takes the result: its
+            // Class_Terminate may read the variable.
+            const int d = operation(o.op, o.x, o.mark, -1, o.b, o.c);
+            Ins ins {Opc::Let, static_cast<uint8_t>(kVarGlobal | kMove), static_cast<uint16_t>(d),
+                     0, 0};
+            ins.setBx(g);
+            c_.ins.push_back(ins);
+            freeTo(o.mark);
+            return;
+        }
         out(o.op, static_cast<uint8_t>(o.x | kGD), static_cast<uint16_t>(g),
             static_cast<uint16_t>(o.b), o.c);
         freeTo(o.mark);

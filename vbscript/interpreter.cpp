@@ -498,9 +498,13 @@ void Interpreter::releaseValues(bool hostObjects, bool constants)
     constexpr int kRounds = 16;
     for (int round = 0; round < kRounds; ++round) {
         const uint64_t made = dictionariesMade_;
-        for (Global &g : globals_.table)
+        // By index: a terminator that compiles text may add names, and a deque's iterators
+        // do not survive that (its elements do).
+        for (size_t i = 0; i < globals_.table.size(); ++i) {
+            Global &g = globals_.table[i];
             if ((hostObjects || g.kind != GKind::Object) && (constants || g.kind != GKind::Const))
                 g.value = Value();
+        }
         dropDictionaries();
         if (dictionariesMade_ == made)
             return;
@@ -3020,6 +3024,9 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
                 evalArgs(e->args, f, args, true);
                 return callProc(g.proc, nullptr, args.span(), true);
             }
+            Args args;
+            evalArgs(e->args, f, args, g.value.type() == Type::Object);
+            // The name is looked up once its arguments are evaluated.
             if (g.kind == GKind::Undeclared) {
                 if (callee->explicitCheck)
                     raiseNamed(err::VariableUndefined, callee->spelling);
@@ -3027,8 +3034,6 @@ Value Interpreter::evalCall(Expr *e, Frame &f, CallKind kind)
             }
             if (g.kind == GKind::Class)
                 raiseNamed(err::TypeMismatch, callee->spelling);
-            Args args;
-            evalArgs(e->args, f, args, g.value.type() == Type::Object);
             return applyArgs(g.value, args.span(), kind, callee);
         }
         case Res::Local:

@@ -374,6 +374,10 @@ private:
     void eachPrep(Value &v, bool &empty);
     bool eachNext(const Ins &ins, Value *r);
     int64_t elementIndex(const ArrayData &a, std::span<Value> args);
+    // An array's subscripts as values: the references made in case the name was an object
+    // or a procedure are read, and the arrays they pinned let go (converting a subscript may
+    // ReDim them).
+    void subscriptValues(std::span<Value> args);
     // Object subscripts to numbers (runs their default members); true when there were any.
     static bool toNumbers(std::span<Value> subs);
 

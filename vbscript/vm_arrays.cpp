@@ -39,45 +39,48 @@ bool numericSubscripts(std::span<Value> subs)
 }
 
 // Subscripts as whole numbers, once they are no objects (numericSubscripts() ran): nothing
-// here runs script code. Dim a() has no dimensions, so a() names no element either.
+// here runs script code. The count is checked before any subscript is converted, so a(1, "x")
+// on a one-dimensional array is out of range, not a type mismatch. Dim a() has no dimensions,
+// so a() names no element either.
 struct Subscripts
 {
-    int32_t small[8];
-    std::vector<int32_t> big;
-    int32_t *p = small;
-    size_t n = 0;
-    explicit Subscripts(std::span<Value> args)
-        : n(args.size())
+    std::span<Value> args;
+    explicit Subscripts(std::span<Value> a)
+        : args(a)
+    { }
+    static int32_t whole(const Value &v)
     {
-        if (n > 8) {
-            big.resize(n);
-            p = big.data();
-        }
-        for (size_t i = 0; i < n; ++i) {
-            const Value &v = args[i].deref();
-            if (v.type() == Type::Integer)
-                p[i] = v.rawInteger();
-            else if (v.type() == Type::Long)
-                p[i] = v.rawLong();
-            else if (v.isMissing())
-                raise(err::SubscriptOutOfRange);
-            else if (v.type() == Type::Object) [[unlikely]]
-                raise(err::TypeMismatch);
-            else
-                p[i] = v.toLong();
-        }
+        if (v.type() == Type::Integer)
+            return v.rawInteger();
+        if (v.type() == Type::Long)
+            return v.rawLong();
+        if (v.isMissing())
+            raise(err::SubscriptOutOfRange);
+        if (v.type() == Type::Object) [[unlikely]]
+            raise(err::TypeMismatch);
+        return v.toLong();
     }
     // The flat index in a, or a raised 9.
     size_t in(const ArrayData &a) const
     {
+        const size_t n = args.size();
         if (static_cast<int>(n) != a.rank() || n == 0)
             raise(err::SubscriptOutOfRange);
         if (n == 1) {
-            const int64_t k = int64_t(p[0]) - a.bounds[0].lower;
+            const int64_t k = int64_t(whole(args[0].deref())) - a.bounds[0].lower;
             if (k < 0 || k >= a.bounds[0].count)
                 raise(err::SubscriptOutOfRange);
             return static_cast<size_t>(k);
         }
+        int32_t small[8];
+        std::vector<int32_t> big;
+        int32_t *p = small;
+        if (n > 8) {
+            big.resize(n);
+            p = big.data();
+        }
+        for (size_t i = 0; i < n; ++i)
+            p[i] = whole(args[i].deref());
         const int64_t i = a.flatIndex(std::span<const int32_t>(p, n));
         if (i < 0)
             raise(err::SubscriptOutOfRange);
@@ -128,6 +131,15 @@ const QString &Machine::spelling(const Ins *pc) const
 int64_t Machine::elementIndex(const ArrayData &a, std::span<Value> args)
 {
     return static_cast<int64_t>(Subscripts(args).in(a));
+}
+
+void Machine::subscriptValues(std::span<Value> args)
+{
+    const uint32_t pinned = pinMark(args.data(), args.size());
+    for (Value &a : args)
+        if (a.isRef())
+            a = Value(a.deref());
+    unpin(pinned);
 }
 
 bool Machine::toNumbers(std::span<Value> subs)
@@ -235,8 +247,10 @@ Value Machine::index(uint8_t x, uint32_t var, std::span<Value> args, CallKind ki
         }
         default:
             // An array is indexed as the variable holds it once the subscripts are numbers.
-            if (g.value.isArray())
+            if (g.value.isArray()) {
+                subscriptValues(args);
                 numericSubscripts(args);
+            }
             target = g.value;
             break;
         }
@@ -250,8 +264,10 @@ Value Machine::index(uint8_t x, uint32_t var, std::span<Value> args, CallKind ki
             if (gi >= 0 && globals_.table[static_cast<size_t>(gi)].kind == GKind::Proc)
                 return callProc(globals_.table[static_cast<size_t>(gi)].proc, nullptr, args, true);
         }
-        if (slot->isArray())
+        if (slot->isArray()) {
+            subscriptValues(args);
             numericSubscripts(args);
+        }
         if (!slot->isArray() && slot->type() != Type::Object
             && !(args.empty() && kind == CallKind::Call))
             raiseNamed(err::TypeMismatch, name);
@@ -325,48 +341,59 @@ void Machine::setPath(const Ins &ins, Value *r)
     size_t total = ins.c;
     for (uint16_t n : counts)
         total += n;
-    // Objects among the subscripts and the value give their default values first: that may
-    // run script code, and nothing below may.
-    for (size_t i = 0; i < total; ++i)
-        if (r[ins.b + i].type() == Type::Object)
-            r[ins.b + i] = r[ins.b + i].defaultValue();
     Value v = std::move(r[ins.b + total]);
     if (!isSet && v.type() == Type::Object)
         v = v.defaultValue();
-    Value holder;
-    Value *cur = varSlot(ins.x, ins.a, false);
-    if (!cur)
-        raiseNamed(err::IllegalAssignment, name);
     // Walks a(i)(j)...: the element itself while each level is an array in a variable, so that
     // a(1)(0) = 5 changes the array stored in a(1); a level that is an object gives its value.
-    Value *p = r + ins.b;
-    for (size_t k = 0; k < counts.size(); ++k) {
-        std::span<Value> subs(p, counts[k]);
-        p += counts[k];
+    // Subscripts become numbers only where a level is an array; when that runs script code
+    // (a default member) the arrays may have changed under the place, and the walk starts
+    // again from the variable. Below a level held as a value nothing else reaches it.
+    std::span<Value> finals(r + ins.b + (total - ins.c), ins.c);
+    Value holder;
+    for (;;) {
+        Value *cur = varSlot(ins.x, ins.a, false);
+        if (!cur)
+            raiseNamed(err::IllegalAssignment, name);
+        bool inHolder = false, again = false;
+        Value *p = r + ins.b;
+        for (size_t k = 0; k < counts.size(); ++k) {
+            std::span<Value> subs(p, counts[k]);
+            p += counts[k];
+            if (cur->isArray()) {
+                if (numericSubscripts(subs) && !inHolder) {
+                    again = true;
+                    break;
+                }
+                const Subscripts s(subs);
+                ArrayData &arr = cur->mutableArray();
+                cur = &arr.elems[s.in(arr)];
+            } else {
+                Value base = *cur;
+                holder = applyArgs(base, subs, CallKind::Get, k == 0 ? &name : nullptr);
+                cur = &holder;
+                inHolder = true;
+            }
+        }
+        if (again)
+            continue;
         if (cur->isArray()) {
-            const Subscripts s(subs);
-            ArrayData &arr = cur->mutableArray();
-            cur = &arr.elems[s.in(arr)];
-        } else {
-            Value base = *cur;
-            holder = applyArgs(base, subs, CallKind::Get, k == 0 ? &name : nullptr);
-            cur = &holder;
+            if (numericSubscripts(finals) && !inHolder)
+                continue;
+            const Subscripts s(finals);
+            if (cur->rawArray()->strings && v.type() != Type::String) {
+                if (isSet || v.type() == Type::Null)
+                    raise(err::TypeMismatch);
+                v = Value(v.toString());
+            }
+            ArrayData &a = cur->mutableArray();
+            a.elems[s.in(a)] = std::move(v);
+            return;
         }
-    }
-    std::span<Value> finals(p, ins.c);
-    if (cur->isArray()) {
-        const Subscripts s(finals);
-        if (cur->rawArray()->strings && v.type() != Type::String) {
-            if (isSet || v.type() == Type::Null)
-                raise(err::TypeMismatch);
-            v = Value(v.toString());
-        }
-        ArrayData &a = cur->mutableArray();
-        a.elems[s.in(a)] = std::move(v);
+        Value base = *cur;
+        assignIndexed(base, finals, std::move(v), isSet);
         return;
     }
-    Value base = *cur;
-    assignIndexed(base, finals, std::move(v), isSet);
 }
 
 void Machine::refElem(const Ins &ins, Value *r, Value &out)

@@ -19,9 +19,13 @@ bool Machine::handle(ScriptError &e)
             e.lineText = f.code->unit->lineText(r->line);
         }
         if (r && f.resumeNext && e.kind != ScriptError::Kind::Stopped) {
-            err_->set(e);
-            // Arguments pinned for a call the statement did not make are let go.
+            // Arguments pinned for a call the statement did not make are let go, and what
+            // its temporaries held goes now, as it would have had the statement finished
+            // (a Class_Terminate runs before Err is set).
             unpin(f.pinFloor);
+            for (uint32_t i = r->temps; i < f.code->nregs; ++i)
+                f.regs[i].clear();
+            err_->set(e);
             f.pc = f.code->ins.data() + r->resume;
             return true;
         }

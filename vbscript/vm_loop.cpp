@@ -678,6 +678,13 @@ Value Machine::execute()
             NEXT(2);
         op_SetM : {
             MemberSite &site = const_cast<Code *>(code)->members[EXT()];
+            std::span<Value> args(R + pc->c, site.nargs + 1u);
+            const bool isSet = pc->x & kSetKind;
+            // The value is complete before the object it goes to is looked at.
+            if (!isSet && args.back().type() == Type::Object) [[unlikely]] {
+                SAVE();
+                args.back() = args.back().defaultValue();
+            }
             const Value &ov = RB;
             if (ov.type() != Type::Object)
                 RAISE(site.object.isEmpty()
@@ -687,14 +694,10 @@ Value Machine::execute()
                 RAISE(site.object.isEmpty()
                           ? ScriptError::runtime(err::ObjectRequired)
                           : ScriptError::runtimeNamed(err::ObjectRequired, site.object));
-            std::span<Value> args(R + pc->c, site.nargs + 1u);
-            const bool isSet = pc->x & kSetKind;
             SAVE();
             bool pushed = false;
             {
                 Ptr<Object> keep(ov.rawObject());
-                if (!isSet && args.back().type() == Type::Object)
-                    args.back() = args.back().defaultValue();
                 // A script object's Property Let of one parameter: run here.
                 if (keep->isScriptObject() && !isSet && site.nargs == 0) {
                     auto *so = static_cast<ScriptObject *>(keep.get());

@@ -17,3 +17,16 @@ Set o = New Shrink : o.Tag = "element 1" : Set tail(1) = o
 Set o = New Shrink : o.Tag = "element 2" : Set tail(2) = o
 Set o = Nothing
 WScript.Echo "end of script"
+
+' A terminator that runs as the engine ends may compile text that defines many module names:
+' the module's table grows while the engine is going through it.
+Dim w1, w2, w3, w4, w5, w6, w7, w8, w9, w10, w11, w12, w13, w14, w15, w16, w17, w18, w19, w20
+Class Definer
+    Private Sub Class_Terminate()
+        Dim i, text
+        For i = 1 To 300 : text = text & "Dim made" & i & vbCrLf : Next
+        ExecuteGlobal text & "made1 = ""defined as the engine ends"""
+        WScript.Echo made1
+    End Sub
+End Class
+Dim holder : Set holder = New Definer

@@ -1,0 +1,27 @@
+' Assignments: the value is complete (an object's default value taken) before the target's
+' subscripts are evaluated, and a subscript becomes a number only where it indexes an array.
+Dim a, d, k, e
+Class Keyed
+    Public Default Property Get V
+        If IsNumeric(k) Then k = 2 Else k = "changed"
+        V = "from default"
+    End Property
+End Class
+Class NoValue
+    Public Default Function V(p)
+        V = p
+    End Function
+End Class
+
+Set d = CreateObject("Scripting.Dictionary")
+k = "first" : d(k) = New Keyed
+WScript.Echo "dictionary key:", Join(d.Keys, ","), d("changed")
+ReDim a(2) : k = 0 : a(k) = New Keyed
+WScript.Echo "array subscript:", k, a(2), IsEmpty(a(0))
+' A subscript's object is not converted when the target is no array: Empty cannot be indexed.
+On Error Resume Next
+ReDim a(3)
+For Each e In Array(New NoValue, New RegExp)
+    a(1)(e)(0) = 5 : WScript.Echo "Empty element indexed by " & TypeName(e) & ":", Err.Number : Err.Clear
+    k = Empty : k(e) = 5 : WScript.Echo "Empty variable indexed by " & TypeName(e) & ":", Err.Number : Err.Clear
+Next
