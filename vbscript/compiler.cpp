@@ -133,8 +133,16 @@ public:
         if (!streamMain_)
             streamMain_ = std::make_unique<Ctx>(mainContext(CompileScope {}));
         finishProc(u_.main, *streamMain_);
+        part(Resolver::Phase::Install, 0);
         install();
+        releaseInTextOrder();
         bindLateLocals();
+    }
+
+    void part(Resolver::Phase phase, uint32_t ordinal)
+    {
+        ranked_ = true;
+        part_ = (static_cast<uint64_t>(phase) << 56) | (static_cast<uint64_t>(ordinal) << 32);
     }
 
     // Resolves again a procedure's body read anew: into its frame as it is.
@@ -229,6 +237,30 @@ private:
         return c;
     }
 
+    // A module name this text made is used: its place in the release order is that of its
+    // first use had the text been resolved whole (top level, procedures, classes, the rest).
+    void used(int gi)
+    {
+        if (!ranked_ || gi < base_)
+            return;
+        const auto k = static_cast<size_t>(gi - base_);
+        if (rank_.size() <= k)
+            rank_.resize(k + 1, UINT64_MAX);
+        rank_[k] = std::min(rank_[k], part_ | uses_++);
+    }
+
+    void releaseInTextOrder()
+    {
+        auto &order = g_.order;
+        const auto rank = [&](uint32_t gi) {
+            const auto k = static_cast<size_t>(gi) - static_cast<size_t>(base_);
+            return k < rank_.size() ? rank_[k] : UINT64_MAX;
+        };
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(orderBase_), order.end(),
+                         [&](uint32_t a, uint32_t b) { return rank(a) < rank(b); });
+        rank_ = std::vector<uint64_t>();
+    }
+
     void define(const QString &name, const QString &spelling, Pending p, int line, int col)
     {
         // A procedure defined again replaces the earlier one.
@@ -299,6 +331,7 @@ private:
     {
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
             int i = g_.intern(it.key(), it->spelling);
+            used(i);
             Global &gl = g_.table[static_cast<size_t>(i)];
             switch (it->kind) {
             case GKind::Var:
@@ -600,6 +633,7 @@ private:
             break;
         case EK::New:
             e->slot = g_.intern(e->name, e->spelling);
+            used(e->slot);
             e->global = &g_.table[static_cast<size_t>(e->slot)];
             break;
         case EK::Unary:
@@ -617,6 +651,7 @@ private:
         const qsizetype implicitBefore = c.implicit.size();
         resolveName2(e, c, forCall, declare);
         if (e->res == Res::Global) {
+            used(e->slot);
             Global &gl = g_.table[static_cast<size_t>(e->slot)];
             e->global = &gl;
             auto pit = pending_.constFind(e->name);
@@ -780,6 +815,13 @@ private:
     bool procScope_ = false; // Execute in a procedure: the text's Dims are locals
     bool keepTree_;
     bool again_ = false; // resolving a body read again: its late uses are recorded already
+    // The release order of the names this text adds (used()): set by a text's parts.
+    bool ranked_ = false;
+    uint64_t part_ = 0;
+    uint32_t uses_ = 0;
+    int base_ = static_cast<int>(g_.table.size());
+    size_t orderBase_ = g_.order.size();
+    std::vector<uint64_t> rank_;
     std::unique_ptr<Ctx> streamMain_; // the top level of a text compiled a part at a time
 };
 
@@ -847,6 +889,11 @@ void Resolver::classDef(ClassDef *c, NodeArena &nodes)
 void Resolver::finish()
 {
     c_->finish();
+}
+
+void Resolver::part(Phase phase, uint32_t ordinal)
+{
+    c_->part(phase, ordinal);
 }
 
 void Resolver::resolveAgain(Globals &globals, Proc *p, Proc *again, ClassDef *cls, NodeArena &nodes)

@@ -50,6 +50,10 @@ struct Globals
     // The procedures whose uses were rebound since their code was last made.
     std::vector<Proc *> reboundProcs;
 
+    // The entries in the order their values are released when the module ends: that of the
+    // names' first uses in the text, however the text was compiled (see Resolver).
+    std::vector<uint32_t> order;
+
     int find(const QString &name) const { return index.value(name, -1); }
     int intern(const QString &name, const QString &spelling)
     {
@@ -61,6 +65,7 @@ struct Globals
         table.back().spelling = spelling;
         table.back().lateUses = lateLocals.contains(name);
         index.insert(name, i);
+        order.push_back(static_cast<uint32_t>(i));
         return i;
     }
 };
@@ -114,6 +119,10 @@ public:
     void classDef(ClassDef *c, NodeArena &nodes);
     // After the last part: the top level's shape, then the definitions go into the table.
     void finish();
+    // What the parts resolved next are (a procedure's or class's place among its kind): the
+    // names the text adds are released in the order a whole text would have made them.
+    enum class Phase : uint8_t { Main, Procedure, Class, Install };
+    void part(Phase phase, uint32_t ordinal);
 
     // The body of p read again from the text (again), resolved into p's frame as it stands:
     // its slots unchanged, the names it no longer has as locals (Proc::locals) found anew.

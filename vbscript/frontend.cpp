@@ -147,6 +147,7 @@ public:
                 kept = true;
                 continue;
             }
+            resolver_.part(Resolver::Phase::Main, 0);
             resolver_.statement(s, *nodes);
             main_.statement(s);
         }
@@ -159,11 +160,12 @@ public:
     {
         defined(p->name);
         resolver_.define(p);
+        const uint32_t ordinal = procs_++;
         if (!resolvable(p, nullptr)) {
-            waiting_.push_back({p, nullptr, nodes});
+            waiting_.push_back({p, nullptr, nodes, ordinal});
             return;
         }
-        compile(p, *nodes);
+        compile(p, *nodes, ordinal);
         reuse(nodes);
     }
 
@@ -171,17 +173,19 @@ public:
     {
         defined(c->name);
         resolver_.define(c);
+        const uint32_t ordinal = classes_++;
         if (!resolvable(c)) {
-            waiting_.push_back({nullptr, c, nodes});
+            waiting_.push_back({nullptr, c, nodes, ordinal});
             return;
         }
-        compile(c, *nodes);
+        compile(c, *nodes, ordinal);
         reuse(nodes);
     }
 
     // The parts that waited, then the top level's code and the text's definitions.
     void finish()
     {
+        resolver_.part(Resolver::Phase::Main, 0);
         for (auto &[s, nodes] : waitingMain_) {
             resolver_.statement(s, *nodes);
             main_.statement(s);
@@ -189,9 +193,9 @@ public:
         main_.finish();
         for (const Waiting &w : waiting_) {
             if (w.proc)
-                compile(w.proc, *w.nodes);
+                compile(w.proc, *w.nodes, w.ordinal);
             else
-                compile(w.cls, *w.nodes);
+                compile(w.cls, *w.nodes, w.ordinal);
         }
         if (clash_)
             throw Clash();
@@ -200,15 +204,17 @@ public:
     }
 
 private:
-    void compile(Proc *p, NodeArena &nodes)
+    void compile(Proc *p, NodeArena &nodes, uint32_t ordinal)
     {
+        resolver_.part(Resolver::Phase::Procedure, ordinal);
         resolver_.procedure(p, nodes);
         generateProc(u_, g_, p);
         shed(p);
     }
 
-    void compile(ClassDef *c, NodeArena &nodes)
+    void compile(ClassDef *c, NodeArena &nodes, uint32_t ordinal)
     {
+        resolver_.part(Resolver::Phase::Class, ordinal);
         resolver_.classDef(c, nodes);
         for (Proc *p : c->procs)
             generateProc(u_, g_, p);
@@ -318,6 +324,7 @@ private:
         Proc *proc;
         ClassDef *cls;
         NodeArena *nodes;
+        uint32_t ordinal; // among the text's procedures, or its classes
     };
 
     Unit &u_;
@@ -334,6 +341,8 @@ private:
     std::vector<const QString *> found_;
     QSet<QString> elsewhere_;
     bool clash_ = false;
+    uint32_t procs_ = 0; // procedures and classes handed over so far
+    uint32_t classes_ = 0;
 };
 
 std::shared_ptr<Unit> compileWhole(const QString &text, Globals &g, const CompileScope &scope,
