@@ -258,6 +258,13 @@ struct ConstDecl
 
 enum class ProcKind : uint8_t { Sub, Function, PropGet, PropLet, PropSet, Main };
 
+// Folded names read from one text share their characters, so most comparisons of two end at
+// the pointers.
+inline bool sameName(const QString &a, const QString &b) noexcept
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
 // Names and their slots. Procedures have a few each, so a list searched in order, with a hash
 // beside it once there are many.
 class NameSlots
@@ -338,7 +345,7 @@ private:
             return it == index_.constEnd() ? list_.size() : static_cast<size_t>(*it);
         }
         for (size_t i = 0; i < list_.size(); ++i)
-            if (list_[i].first == name)
+            if (sameName(list_[i].first, name))
                 return i;
         return list_.size();
     }

@@ -236,7 +236,7 @@ private:
     bool isLocal(const QString &name) const
     {
         for (const QString *l : locals_)
-            if (*l == name)
+            if (sameName(*l, name))
                 return true;
         return false;
     }
