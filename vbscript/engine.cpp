@@ -27,6 +27,7 @@ public:
                                   bool expression) override
     {
         m_.globals().rebound.clear();
+        Machine::RunningLists lists(m_);
         std::shared_ptr<Unit> u = compileText(text, m_.globals(), scope, expression);
         if (std::getenv("VBS_DISASM"))
             for (const auto &c : u->codes)
