@@ -34,7 +34,8 @@ enum Prec : int {
 };
 
 // Tokens by position, in blocks that never move: references to them stay valid as more are
-// read, and the blocks wholly before a released position are used again.
+// read, and the blocks wholly before a released position are used again (a few of them; a
+// text read whole first releases them all).
 class TokenBuffer
 {
 public:
@@ -55,24 +56,31 @@ public:
     }
     void releaseBefore(size_t i)
     {
-        size_t n = 0;
-        while (n + 1 < blocks_.size() && ((first_ + n + 1) << kShift) <= i)
-            ++n;
-        if (n == 0)
-            return;
-        for (size_t k = 0; k < n; ++k)
-            spare_.push_back(std::move(blocks_[k]));
-        blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(n));
-        first_ += n;
+        // Released blocks stay as empty places at the front until they are half the list, so
+        // that releasing costs the same however many tokens are kept after it.
+        while (first_ + head_ < (i >> kShift) && head_ + 1 < blocks_.size()) {
+            if (spare_.size() < kSpare)
+                spare_.push_back(std::move(blocks_[head_]));
+            else
+                blocks_[head_].reset();
+            ++head_;
+        }
+        if (head_ > 0 && head_ * 2 >= blocks_.size()) {
+            blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(head_));
+            first_ += head_;
+            head_ = 0;
+        }
     }
 
 private:
     static constexpr size_t kShift = 6;
     static constexpr size_t kBlock = size_t(1) << kShift;
     static constexpr size_t kMask = kBlock - 1;
+    static constexpr size_t kSpare = 4;
     std::vector<std::unique_ptr<Token[]>> blocks_;
     std::vector<std::unique_ptr<Token[]>> spare_;
     size_t first_ = 0; // the block number of blocks_[0]
+    size_t head_ = 0; // blocks_[0, head_) are released
     size_t end_ = 0;
 };
 
