@@ -49,6 +49,8 @@ bool knownValue(const Expr *e, Value &out)
     return false;
 }
 
+bool inert(const Expr *e);
+
 // Whether evaluating e may run code that changes a variable (so an operand read before it in
 // place would see the change).
 bool pure(const Expr *e)
@@ -65,13 +67,20 @@ bool pure(const Expr *e)
         }
         return e->res == Res::Local || e->res == Res::Const || e->res == Res::Field
             || e->res == Res::Err;
-    case EK::Unary:
     case EK::Paren: return e->op != Op::Pos && pure(e->a);
-    case EK::Binary:
-        // An object operand's default value may run script code: only known operands count.
-        return pure(e->a) && pure(e->b);
+    case EK::Unary: return e->op != Op::Pos && inert(e->a);
+    case EK::Binary: return inert(e->a) && inert(e->b);
     default: return false;
     }
+}
+
+// An operand an operator can take without running script code: a variable may hold an object,
+// whose default value is script code.
+bool inert(const Expr *e)
+{
+    if (e->kind == EK::Ident)
+        return e->res == Res::Const && e->value.type() != Type::Object;
+    return pure(e);
 }
 
 struct Var

@@ -49,3 +49,19 @@ Dim s, q(1)
 Set q(0) = New Silent
 s = "s" : s = s & q(0) & UndefinedFunction()
 WScript.Echo "concatenation:", Err.Number, s : Err.Clear
+
+' An operator's left operand is read before its right one runs: an object's default value there
+' may change the variable on the left.
+Class Bumper
+    Public Default Property Get V
+        total = total + 100 : V = 1
+    End Property
+End Class
+Dim total, bump, res
+Set bump = New Bumper
+For Each e In Array("total + (-bump)", "total * (bump + 0)", "total - (Not bump)", "total & (bump * 1)")
+    total = 1 : res = Eval(e)
+    WScript.Echo e & ":", res, total
+Next
+total = 1 : res = total + (-bump) : WScript.Echo "statement:", res, total
+total = 1 : If total = (bump * 1) Then WScript.Echo "condition: equal", total Else WScript.Echo "condition: unequal", total
