@@ -467,7 +467,8 @@ private:
     }
 
     // An object's default value, taken at once: what is evaluated after it sees whatever that
-    // member changed (a Let's subscripts and object, the next operand of a concatenation).
+    // member changed (a Let's subscripts and object, the next operand of a concatenation). A
+    // Let's value is converted here only: a default value that is an object is stored as such.
     void valueNow(const Expr *e, int r)
     {
         if (mayBeObject(e))

@@ -65,3 +65,19 @@ For Each e In Array("total + (-bump)", "total * (bump + 0)", "total - (Not bump)
 Next
 total = 1 : res = total + (-bump) : WScript.Echo "statement:", res, total
 total = 1 : If total = (bump * 1) Then WScript.Echo "condition: equal", total Else WScript.Echo "condition: unequal", total
+
+' A Let takes the default value once: one that is itself an object is stored as that object,
+' into a variable, an element or a property alike.
+Class Plain
+    Public f
+End Class
+Class Handing
+    Public Default Property Get V
+        Set V = plainOne
+    End Property
+End Class
+Dim plainOne, giver, cell(1)
+Set plainOne = New Plain : Set giver = New Handing
+r = giver : WScript.Echo "default object to a variable:", Err.Number, TypeName(r) : Err.Clear
+cell(1) = giver : WScript.Echo "to an element:", Err.Number, TypeName(cell(1)) : Err.Clear
+plainOne.f = giver : WScript.Echo "to a property:", Err.Number, TypeName(plainOne.f) : Err.Clear
