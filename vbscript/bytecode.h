@@ -111,6 +111,8 @@ struct MemberSite
     uint32_t global = 0; // New: the class name's module entry
     const void *key = nullptr;
     int id = -1;
+    // With key a script class: the public procedure a call of nargs arguments runs.
+    Proc *direct = nullptr;
 };
 
 // Select Case over whole-number or text constants: the arm of each value, first one winning.
@@ -133,7 +135,9 @@ struct Code
     std::vector<SwitchTable> switches;
     std::vector<std::vector<uint16_t>> paths; // SetPath: subscript count of each level
     std::vector<PcRange> ranges; // sorted by start, not overlapping
-    QHash<uint32_t, QString> spellings; // the name an instruction's error message shows
+    // The name an instruction's error message shows: (instruction, index in spelled), sorted.
+    std::vector<std::pair<uint32_t, uint32_t>> spellings;
+    std::vector<QString> spelled;
     QHash<QString, int> implicitSlots; // the procedure's implicit locals when this was made
     Proc *proc = nullptr;
     Unit *unit = nullptr;
@@ -147,6 +151,8 @@ struct Code
 
     // The statement range holding instruction pc, or nullptr.
     const PcRange *rangeAt(uint32_t pc) const noexcept;
+    // The name instruction pc's messages show, or nullptr.
+    const QString *spellingAt(uint32_t pc) const noexcept;
 };
 
 // A readable listing of the code, one instruction a line (for debugging the compiler).
