@@ -247,15 +247,23 @@ private:
     bool check(Visit &&visit)
     {
         found_.clear();
+        seen_.clear();
         bool ok = true;
         auto fn = [&](const QString &name) {
             if (!ok || isLocal(name))
                 return;
+            // A procedure names a few module and built-in names many times: each is looked up
+            // once (names of one text share their characters).
+            const std::pair key(name.constData(), name.size());
+            if (std::find(seen_.begin(), seen_.end(), key) != seen_.end())
+                return;
             switch (resolver_.lookup(name)) {
             case Resolver::Found::ThisText: break;
             case Resolver::Found::Elsewhere: found_.push_back(&name); break;
-            case Resolver::Found::Nowhere: ok = false; break;
+            case Resolver::Found::Nowhere: ok = false; return;
             }
+            if (seen_.size() < kSeen)
+                seen_.push_back(key);
         };
         visit(fn);
         if (ok)
@@ -339,6 +347,8 @@ private:
     std::vector<Waiting> waiting_;
     std::vector<const QString *> locals_; // names a part has of its own
     std::vector<const QString *> found_;
+    static constexpr size_t kSeen = 32;
+    std::vector<std::pair<const QChar *, qsizetype>> seen_; // names check() looked up
     QSet<QString> elsewhere_;
     bool clash_ = false;
     uint32_t procs_ = 0; // procedures and classes handed over so far
