@@ -87,6 +87,8 @@ bool knownValue(const Expr *e, Value &out)
     return false;
 }
 
+bool inert(const Expr *e);
+
 // Whether evaluating e may run code that changes a variable (so an operand read before it in
 // place would see the change).
 bool pure(const Expr *e)
@@ -103,13 +105,20 @@ bool pure(const Expr *e)
         }
         return e->res == Res::Local || e->res == Res::Const || e->res == Res::Field
             || e->res == Res::Err;
-    case EK::Unary:
     case EK::Paren: return e->op != Op::Pos && pure(e->a);
-    case EK::Binary:
-        // An object operand's default value may run script code: only known operands count.
-        return pure(e->a) && pure(e->b);
+    case EK::Unary: return e->op != Op::Pos && inert(e->a);
+    case EK::Binary: return inert(e->a) && inert(e->b);
     default: return false;
     }
+}
+
+// An operand an operator can take without running script code: a variable may hold an object,
+// whose default value is script code.
+bool inert(const Expr *e)
+{
+    if (e->kind == EK::Ident)
+        return e->res == Res::Const && e->value.type() != Type::Object;
+    return pure(e);
 }
 
 struct Var
@@ -565,7 +574,8 @@ private:
     }
 
     // An object's default value, taken at once: what is evaluated after it sees whatever that
-    // member changed (a Let's subscripts and object, the next operand of a concatenation).
+    // member changed (a Let's subscripts and object, the next operand of a concatenation). A
+    // Let's value is converted here only: a default value that is an object is stored as such.
     void valueNow(const Expr *e, int r)
     {
         if (mayBeObject(e))

@@ -49,10 +49,11 @@ private:
     uint32_t rebindsSeen_ = 0;
 };
 
+// VBS_CORE=tree runs the tree walker, kept to hold the machine against while it goes.
 bool useMachine()
 {
     const char *core = std::getenv("VBS_CORE");
-    return core && std::string_view(core) == "vm";
+    return !(core && std::string_view(core) == "tree");
 }
 
 } // namespace
