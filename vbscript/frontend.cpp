@@ -112,6 +112,10 @@ public:
 
     NodeArena *arena() override
     {
+        // Once the top level waits, the parts after it share its nodes' arena: an arena of
+        // its own for each waiting statement would cost a block of nodes per statement.
+        if (held_)
+            return held_;
         if (free_.empty()) {
             arenas_.push_back(std::make_unique<NodeArena>());
             return arenas_.back().get();
@@ -152,7 +156,9 @@ public:
             main_.statement(s);
         }
         main->body.clear();
-        if (!kept)
+        if (kept)
+            held_ = nodes;
+        else
             reuse(nodes);
     }
 
@@ -223,6 +229,8 @@ private:
 
     void reuse(NodeArena *nodes)
     {
+        if (nodes == held_)
+            return;
         nodes->clear();
         free_.push_back(nodes);
     }
@@ -335,6 +343,7 @@ private:
         uint32_t ordinal; // among the text's procedures, or its classes
     };
 
+    NodeArena *held_ = nullptr; // the waiting top level's arena
     Unit &u_;
     Globals &g_;
     Resolver resolver_;

@@ -723,9 +723,8 @@ Value Machine::execute()
             }
             SAVE();
             {
+                // A Let's value gave its default value as it was made (Pos).
                 Value v = std::move(val);
-                if (!(pc->x & kSetKind) && v.type() == Type::Object)
-                    v = v.defaultValue();
                 setIndex(pc->x, EXT(), subs, std::move(v), spelling(pc));
                 for (Value &a : subs)
                     a.clear();
@@ -740,11 +739,6 @@ Value Machine::execute()
             MemberSite &site = const_cast<Code *>(code)->members[EXT()];
             std::span<Value> args(R + pc->c, site.nargs + 1u);
             const bool isSet = pc->x & kSetKind;
-            // The value is complete before the object it goes to is looked at.
-            if (!isSet && args.back().type() == Type::Object) [[unlikely]] {
-                SAVE();
-                args.back() = args.back().defaultValue();
-            }
             const Value &ov = RB;
             if (ov.type() != Type::Object)
                 RAISE(site.object.isEmpty()
