@@ -82,18 +82,9 @@ VBS_INLINE void putDouble(Value &dst, double d) noexcept
     dst.setScalar(Type::Double, bitsOf(d));
 }
 
-// A whole-number result: Integer when both operands were and it fits, Long when it fits,
-// Double beyond (the language's promotion on overflow).
-VBS_INLINE Value intResult(int64_t r, bool small)
-{
-    if (small && r >= INT16_MIN && r <= INT16_MAX)
-        return Value::integer(static_cast<int16_t>(r));
-    if (r >= INT32_MIN && r <= INT32_MAX)
-        return Value::longValue(static_cast<int32_t>(r));
-    return Value::real(static_cast<double>(r));
-}
-
-// The same into dst, for operands of types t = tag(a) | tag(b).
+// A whole-number result into dst, for operands of types t = tag(a) | tag(b): Integer when
+// both operands were and it fits, Long when it fits, Double beyond (the language's promotion
+// on overflow).
 VBS_INLINE void putWhole(Value &dst, int64_t r, unsigned t) noexcept
 {
     if (t == static_cast<unsigned>(Type::Integer) ? r == static_cast<int16_t>(r)
