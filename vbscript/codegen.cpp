@@ -451,15 +451,18 @@ private:
         return false;
     }
 
-    // A Let takes an object's default value as soon as the value exists: the subscripts and
-    // the object evaluated after it see whatever that member changed.
-    void letValue(const Expr *rhs, int val)
+    static bool mayBeObject(const Expr *e)
     {
-        if (plainResult(rhs) || rhs->kind == EK::Literal
-            || (rhs->kind == EK::Ident && rhs->res == Res::Const
-                && rhs->value.type() != Type::Object))
-            return;
-        out(Opc::Pos, 0, static_cast<uint16_t>(val), static_cast<uint16_t>(val));
+        return !plainResult(e) && e->kind != EK::Literal
+            && !(e->kind == EK::Ident && e->res == Res::Const && e->value.type() != Type::Object);
+    }
+
+    // An object's default value, taken at once: what is evaluated after it sees whatever that
+    // member changed (a Let's subscripts and object, the next operand of a concatenation).
+    void valueNow(const Expr *e, int r)
+    {
+        if (mayBeObject(e))
+            out(Opc::Pos, 0, static_cast<uint16_t>(r), static_cast<uint16_t>(r));
     }
 
     void assign(Stmt *s)
@@ -516,7 +519,7 @@ private:
             if (isSet)
                 out(Opc::NeedObj, 0, static_cast<uint16_t>(val));
             else
-                letValue(s->rhs, val);
+                valueNow(s->rhs, val);
             const int obj = objectOf(lhs);
             // SetM reads the value from R[c + nargs] = R[val]: no arguments here.
             out2(Opc::SetM, setx, 0, static_cast<uint16_t>(obj), static_cast<uint16_t>(val),
@@ -546,7 +549,7 @@ private:
         if (isSet)
             out(Opc::NeedObj, 0, static_cast<uint16_t>(val));
         else
-            letValue(s->rhs, val);
+            valueNow(s->rhs, val);
         if (callee->kind == EK::Ident) {
             Var v;
             if (variable(callee, v)) {
@@ -569,8 +572,8 @@ private:
             return;
         }
         if (callee->kind == EK::Member) {
-            const int obj = objectOf(callee);
             args(lhs->args, base, false);
+            const int obj = objectOf(callee);
             out2(Opc::SetM, setx, 0, static_cast<uint16_t>(obj), static_cast<uint16_t>(base),
                  memberSite(callee, n));
             consumedRange(base, n + 1);
@@ -645,8 +648,12 @@ private:
         const int first = temp();
         // The target is read first, as the leftmost operand.
         readVar(s->lhs, first);
-        for (int i = 0; i < n; ++i)
-            exprInto(s->parts[static_cast<size_t>(i)], temp());
+        for (int i = 0; i < n; ++i) {
+            const int r = temp();
+            exprInto(s->parts[static_cast<size_t>(i)], r);
+            if (i + 1 < n)
+                valueNow(s->parts[static_cast<size_t>(i)], r);
+        }
         out2(Opc::Append, v.x(), 0, static_cast<uint16_t>(base), static_cast<uint16_t>(n), v.index);
         consumedRange(base, n + 1);
     }
@@ -1664,12 +1671,13 @@ private:
                     out(Opc::LoadEmpty, 0, static_cast<uint16_t>(d));
                 return done(mark, d, want, statement);
             }
-            const int obj = objectOf(callee);
+            // The arguments first, then the object: they may change what it names.
             const int d = result();
             const int base = next_;
             for (int i = 0; i < n; ++i)
                 temp();
             args(e->args, base, true);
+            const int obj = objectOf(callee);
             out2(Opc::CallM, sx, static_cast<uint16_t>(d), static_cast<uint16_t>(obj),
                  static_cast<uint16_t>(base), memberSite(callee, n));
             consumedRange(base, n);

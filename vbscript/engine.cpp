@@ -27,6 +27,7 @@ public:
     {
         m_.globals().rebound.clear();
         std::shared_ptr<Unit> u = expression ? parseExpression(text) : parseProgram(text);
+        Machine::RunningLists lists(m_);
         if (expression)
             compileExpression(*u, m_.globals(), scope);
         else

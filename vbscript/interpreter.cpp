@@ -1854,12 +1854,20 @@ Flow Interpreter::execForEach(Stmt *s, Frame &f)
         return resumeInBody(e, s, f, s->body, true);
     }
     if (coll.type() == Type::Array) {
+        // The loop reads the array in place: its reference is no sharing, so an element
+        // written in the body changes this array, which stays locked.
         Ptr<ArrayData> a(coll.rawArray());
+        coll = Value();
         ++a->locks;
+        ++a->pins;
         struct Unlock
         {
             ArrayData *a;
-            ~Unlock() { --a->locks; }
+            ~Unlock()
+            {
+                --a->locks;
+                --a->pins;
+            }
         } unlock {a.get()};
         for (size_t i = 0; i < a->elems.size(); ++i) {
             assign(s->lhs, a->elems[i], a->elems[i].type() == Type::Object, f);

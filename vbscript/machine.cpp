@@ -32,29 +32,45 @@ constexpr uint32_t kChunk = 1 << 14;
 
 // ---- registers ----
 
-Value *RegisterStack::grow(uint32_t n)
+Value *RegisterStack::pushChunk(uint32_t n, Mark &mark)
 {
-    // The current chunk is full: the next one (made, or made bigger, when needed).
-    if (!chunks_.empty())
-        ++cur_;
-    if (cur_ == chunks_.size()) {
+    // The next chunk, made (or made bigger) when needed.
+    const uint32_t next = cur_ == kNone ? 0 : cur_ + 1;
+    if (next < chunks_.size() && chunks_[next].size < n)
+        chunks_.resize(next); // the kept ones above are not in use either
+    if (next == chunks_.size()) {
         const uint32_t size = std::max(kChunk, n);
-        chunks_.push_back({std::make_unique<Value[]>(size), size});
-    } else if (chunks_[cur_].size < n) {
-        chunks_[cur_] = {std::make_unique<Value[]>(n), n};
+        const size_t below = next == 0 ? 0 : chunks_[next - 1].below + chunks_[next - 1].size;
+        chunks_.push_back({std::make_unique<Value[]>(size), size, below});
     }
-    base_ = chunks_[cur_].v.get();
-    size_ = chunks_[cur_].size;
-    top_ = n;
-    bytes_ += n * sizeof(Value) + kRecord;
-    return base_;
+    mark.chunk = cur_;
+    mark.top = top_;
+    enter(next);
+    Value *p = top_;
+    top_ += n;
+    return p;
+}
+
+void RegisterStack::popChunk(Value *base, uint32_t n, const Mark &mark) noexcept
+{
+    clear(base, n);
+    if (mark.chunk == kNone) {
+        cur_ = kNone;
+        top_ = limit_ = nullptr;
+        bytes_ = 0;
+        return;
+    }
+    enter(mark.chunk);
+    top_ = mark.top;
 }
 
 void RegisterStack::enter(uint32_t chunk) noexcept
 {
+    // The chunks below the current one are full or were left for it.
+    bytes_ = (chunks_[chunk].below + chunks_[chunk].size) * sizeof(Value);
     cur_ = chunk;
-    base_ = chunks_[cur_].v.get();
-    size_ = chunks_[cur_].size;
+    top_ = chunks_[cur_].v.get();
+    limit_ = top_ + chunks_[cur_].size;
 }
 
 // ---- set-up ----
@@ -191,6 +207,7 @@ Machine::Operation::Operation(Machine &m)
         m_.nextCheck_ = kCheckEvery;
         if (m_.stepLimit_ && m_.stepLimit_ < m_.nextCheck_)
             m_.nextCheck_ = m_.stepLimit_;
+        m_.ticksLeft_ = m_.nextCheck_;
         m_.nextAsk_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(m_.timeoutMs_);
     }
 }
@@ -202,11 +219,15 @@ Machine::Operation::~Operation()
 
 void Machine::checkpoint()
 {
-    if (stepLimit_ && steps_ >= stepLimit_)
+    steps_ = nextCheck_;
+    if (stepLimit_ && steps_ >= stepLimit_) {
+        ticksLeft_ = 1; // and again at the next step
         throw ScriptError::stopped();
+    }
     nextCheck_ = steps_ + kCheckEvery;
     if (stepLimit_ && nextCheck_ > stepLimit_)
         nextCheck_ = stepLimit_;
+    ticksLeft_ = nextCheck_ - steps_;
     if (timeoutMs_ > 0 && std::chrono::steady_clock::now() >= nextAsk_) {
         if (host_->shouldStop())
             throw ScriptError::stopped();
@@ -216,47 +237,37 @@ void Machine::checkpoint()
 
 // ---- entry points ----
 
-namespace {
-// Registers a frame pushed from native code holds until the frame record exists.
-struct PendingRegisters
+Activation &Machine::pushBoundary(const Code *code)
 {
-    RegisterStack &stack;
-    Value *base;
-    uint32_t n;
-    RegisterStack::Mark mark;
-    bool kept = false;
-    ~PendingRegisters()
-    {
-        if (!kept)
-            stack.pop(base, n, mark);
+    Activation &f = frames_.full() ? newRecordChunk() : frames_.push();
+    f.init(code, nullptr, npins_);
+    Value *regs = stack_.push(code->nregs);
+    if (!regs) {
+        regs = newRegisterChunk(code->nregs, f.mark);
+        f.flags = Activation::kNewChunk;
     }
-};
-} // namespace
+    f.regs = regs;
+    f.flags |= Activation::kBoundary;
+    return f;
+}
 
 void Machine::runMain(const std::shared_ptr<Unit> &u, Activation *caller)
 {
     Proc *main = u->main;
     checkNative();
-    if (stack_.bytes() > kStackBudget)
-        raise(err::OutOfStackSpace);
-    const Code *code = main->code;
-    RegisterStack::Mark mark;
-    Value *regs = stack_.push(code->nregs, mark);
-    PendingRegisters pending {stack_, regs, code->nregs, mark};
-    setUpArrays(main, regs, true);
-    Activation &f = frames_.push();
-    pending.kept = true;
-    f.code = code;
-    f.pc = code->ins.data();
-    f.regs = regs;
-    f.mark = mark;
-    f.boundary = true;
-    f.pinBase = f.pinFloor = npins_;
+    Activation &f = pushBoundary(main->code);
+    try {
+        setUpArrays(main, f.regs, true);
+    } catch (...) {
+        popFrame();
+        throw;
+    }
     if (caller) {
         aliasScope(f, *caller);
         if (caller->me) {
             f.me = caller->me;
-            f.keepMe = Ptr<Object>(caller->me);
+            f.me->addRef();
+            f.flags |= Activation::kHasMe;
         }
     }
     runNested();
@@ -265,25 +276,14 @@ void Machine::runMain(const std::shared_ptr<Unit> &u, Activation *caller)
 Value Machine::evalMain(const std::shared_ptr<Unit> &u, Activation *caller)
 {
     // Same frame as a text's top level; its code ends by returning the value.
-    Proc *main = u->main;
     checkNative();
-    const Code *code = main->code;
-    RegisterStack::Mark mark;
-    Value *regs = stack_.push(code->nregs, mark);
-    PendingRegisters pending {stack_, regs, code->nregs, mark};
-    Activation &f = frames_.push();
-    pending.kept = true;
-    f.code = code;
-    f.pc = code->ins.data();
-    f.regs = regs;
-    f.mark = mark;
-    f.boundary = true;
-    f.pinBase = f.pinFloor = npins_;
+    Activation &f = pushBoundary(u->main->code);
     if (caller) {
         aliasScope(f, *caller);
         if (caller->me) {
             f.me = caller->me;
-            f.keepMe = Ptr<Object>(caller->me);
+            f.me->addRef();
+            f.flags |= Activation::kHasMe;
         }
     }
     return runNested();
@@ -358,11 +358,64 @@ void Machine::frameRefused(Proc *p, size_t nargs)
     raise(err::OutOfStackSpace);
 }
 
-void Machine::frameArrays(Proc *p, Value *regs, const RegisterStack::Mark &mark)
+// The budget is checked where the stacks grow by a chunk, not at every call.
+Activation &Machine::newRecordChunk()
 {
-    PendingRegisters pending {stack_, regs, p->code->nregs, mark};
-    setUpArrays(p, regs, false);
-    pending.kept = true;
+    if (stack_.bytes() + (frames_.size() + 256) * sizeof(Activation) > kStackBudget)
+        raise(err::OutOfStackSpace);
+    return frames_.pushChunk();
+}
+
+Value *Machine::newRegisterChunk(uint32_t n, RegisterStack::Mark &mark)
+{
+    try {
+        if (stack_.bytes() + std::max(n, kChunk) * sizeof(Value)
+                + frames_.size() * sizeof(Activation)
+            > kStackBudget)
+            raise(err::OutOfStackSpace);
+        return stack_.pushChunk(n, mark);
+    } catch (...) {
+        frames_.pop();
+        throw;
+    }
+}
+
+void Machine::frameArrays(Proc *p, Activation &f)
+{
+    try {
+        setUpArrays(p, f.regs, false);
+    } catch (...) {
+        popFrame();
+        throw;
+    }
+}
+
+void Machine::popFrameSlow() noexcept
+{
+    Activation &f = frames_.back();
+    Proc *late = (f.flags & Activation::kLateBind) ? f.code->proc : nullptr;
+    unpin(f.pinBase);
+    if (f.flags & Activation::kNewChunk)
+        stack_.popChunk(f.regs, f.code->nregs, f.mark);
+    else
+        stack_.pop(f.regs, f.code->nregs);
+    // Me and the dynamic locals go while the record is still on top: a Class_Terminate they
+    // run pushes its frames above it.
+    if (f.flags & Activation::kHasMe) {
+        ScriptObject *me = f.me;
+        f.me = nullptr;
+        f.flags &= static_cast<uint8_t>(~Activation::kHasMe);
+        me->release();
+    }
+    if (f.flags & Activation::kOwnDyn) {
+        DynLocals *dyn = f.dyn;
+        f.dyn = nullptr;
+        f.flags &= static_cast<uint8_t>(~Activation::kOwnDyn);
+        delete dyn;
+    }
+    frames_.pop();
+    if (late)
+        lateBindReturn(late);
 }
 
 Value Machine::runNested()
@@ -379,7 +432,7 @@ Value Machine::runNested()
 Value Machine::callProc(Proc *p, ScriptObject *me, std::span<Value> args, bool consume)
 {
     checkNative();
-    pushFrame(p, me, args, consume, kNoReg).boundary = true;
+    pushFrame(p, me, args, consume, nullptr).flags |= Activation::kBoundary;
     return runNested();
 }
 
@@ -459,6 +512,57 @@ void Machine::bindWaiting(Proc *p) noexcept
     bindLate();
 }
 
+// A frame of p marked when its binding waited has returned. The frames below it that run p
+// ran then too, and are marked: the last of them finishes the binding.
+void Machine::lateBindReturn(Proc *p) noexcept
+{
+    for (size_t i = frames_.size(); i-- > 0;)
+        if (frames_[i].code->procedure && frames_[i].code->proc == p)
+            return;
+    if (p->lateBindPending)
+        bindWaiting(p);
+}
+
+Machine::RunningLists::RunningLists(Machine &m)
+    : m_(m)
+{
+    if (m_.listing_++ == 0)
+        m_.listRunning();
+}
+
+Machine::RunningLists::~RunningLists()
+{
+    if (--m_.listing_ == 0)
+        m_.unlistRunning();
+}
+
+void Machine::listRunning() noexcept
+{
+    // Innermost first, as the binding reads them.
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        Activation &f = frames_[i];
+        if (!f.code->procedure)
+            continue;
+        Proc *p = f.code->proc;
+        f.running = {f.regs, p->running};
+        p->running = &f.running;
+    }
+}
+
+void Machine::unlistRunning() noexcept
+{
+    for (size_t i = 0; i < frames_.size(); ++i) {
+        Activation &f = frames_[i];
+        if (!f.code->procedure)
+            continue;
+        Proc *p = f.code->proc;
+        p->running = nullptr;
+        f.running = {nullptr, nullptr};
+        if (p->lateBindPending)
+            f.flags |= Activation::kLateBind;
+    }
+}
+
 // A run has assigned a module name no text declared: it is a module variable from now on,
 // also for the procedures that have so far used it as their own.
 void Machine::created(Global &g) noexcept
@@ -470,6 +574,7 @@ void Machine::created(Global &g) noexcept
 
 void Machine::bindLate(const Global *created) noexcept
 {
+    RunningLists lists(*this);
     try {
         if (created)
             bindLateLocals(globals_, created->spelling.toLower());
@@ -588,8 +693,8 @@ Value Machine::executeText(const QString &text, bool global, bool expression)
     const bool inProc = fp && (fp->kind != ProcKind::Main || f.dyn);
     if (!global && inProc) {
         if (!f.dyn) {
-            f.ownDyn = std::make_unique<DynLocals>();
-            f.dyn = f.ownDyn.get();
+            f.dyn = new DynLocals;
+            f.flags |= Activation::kOwnDyn;
         }
         scope.outer = fp;
         scope.dyn = f.dyn;

@@ -45,112 +45,141 @@ public:
     virtual void refresh() = 0;
 };
 
-// Registers of all frames: chunks that never move.
+// Registers of all frames: chunks that never move. Registers above the top are Empty.
 class RegisterStack
 {
 public:
+    // Where a frame that began a new chunk goes back to.
     struct Mark
     {
-        uint32_t chunk = 0;
-        uint32_t top = 0;
+        uint32_t chunk = kNone;
+        Value *top = nullptr;
     };
-    // n Empty values; mark records where to pop to.
-    VBS_INLINE Value *push(uint32_t n, Mark &mark)
+    static constexpr uint32_t kNone = UINT32_MAX;
+
+    // n Empty registers in the current chunk, or nullptr when it has no room for them.
+    VBS_INLINE Value *push(uint32_t n) noexcept
     {
-        mark.chunk = cur_;
-        mark.top = top_;
-        if (top_ + n <= size_) [[likely]] {
-            Value *p = base_ + top_;
-            top_ += n;
-            bytes_ += n * sizeof(Value) + kRecord;
-            return p;
-        }
-        return grow(n);
+        Value *p = top_;
+        if (static_cast<size_t>(limit_ - p) < n) [[unlikely]]
+            return nullptr;
+        top_ = p + n;
+        return p;
     }
-    // Releases the values of the frame at base and pops to mark. The values go first, while
-    // the space is still taken: releasing one may run script code that pushes frames above.
-    VBS_INLINE void pop(Value *base, uint32_t n, const Mark &mark) noexcept
+    // n Empty registers at the start of the next chunk (made when needed).
+    Value *pushChunk(uint32_t n, Mark &mark);
+    // Releases the values of the frame at base and pops them. The values go first, while the
+    // space is still taken: releasing one may run script code that pushes frames above.
+    VBS_INLINE void pop(Value *base, uint32_t n) noexcept
     {
-        for (uint32_t i = 0; i < n; ++i)
-            base[i].clear();
-        if (mark.chunk != cur_)
-            enter(mark.chunk);
-        top_ = mark.top;
-        bytes_ -= n * sizeof(Value) + kRecord;
+        clear(base, n);
+        top_ = base;
     }
+    // The same for a frame that began a chunk.
+    void popChunk(Value *base, uint32_t n, const Mark &mark) noexcept;
+    // Bytes of the chunks in use.
     size_t bytes() const { return bytes_; }
 
+    VBS_INLINE static void clear(Value *base, uint32_t n) noexcept
+    {
+        for (Value *v = base, *end = base + n; v != end; ++v)
+            v->clear();
+    }
+
 private:
-    Value *grow(uint32_t n);
-    // Frame records count against the budget as 64 bytes of registers each.
-    static constexpr size_t kRecord = 64;
     void enter(uint32_t chunk) noexcept;
 
     struct Chunk
     {
         std::unique_ptr<Value[]> v;
         uint32_t size = 0;
+        size_t below = 0; // registers in the chunks before it
     };
     std::vector<Chunk> chunks_;
-    Value *base_ = nullptr; // chunks_[cur_]
-    uint32_t size_ = 0;
-    uint32_t cur_ = 0;
-    uint32_t top_ = 0;
+    Value *top_ = nullptr;
+    Value *limit_ = nullptr; // end of the current chunk
+    uint32_t cur_ = kNone;
     size_t bytes_ = 0;
 };
 
 struct Activation
 {
+    // What a return must look at beyond the common case, in one byte.
+    enum Flag : uint8_t {
+        kResumeNext = 1, // On Error Resume Next is in effect
+        kBoundary = 2, // a nested run ends when this frame returns
+        kNewChunk = 4, // the registers began a chunk: mark says where the previous top was
+        kOwnDyn = 8, // dyn is this frame's own
+        kLateBind = 16, // implicit locals of the procedure wait for its last frame to return
+        kHasMe = 32, // me holds a reference
+        // A return that is more than moving the result and popping the registers.
+        kRareReturn = kResumeNext | kBoundary | kNewChunk | kOwnDyn | kLateBind | kHasMe,
+    };
     const Code *code = nullptr;
     const Ins *pc = nullptr; // the instruction running (the call, while a callee runs)
     Value *regs = nullptr;
+    // Me, with a reference held while the method runs.
     ScriptObject *me = nullptr;
-    Ptr<Object> keepMe; // the object stays alive while its method runs
-    RegisterStack::Mark mark;
-    uint32_t pinBase = 0; // pinned arrays of this frame's arguments start here
-    uint32_t pinFloor = 0; // pins above this belong to calls the frame is making
-    uint16_t ret = kNoReg; // the caller's register for the result
-    bool resumeNext = false;
-    bool boundary = false; // a nested run ends when this frame returns
     // The procedure call's dynamic locals (Execute's Dims): made by its first Execute, owned
     // by its frame and shared with the frames of the texts it runs.
     DynLocals *dyn = nullptr;
-    std::unique_ptr<DynLocals> ownDyn;
-    // A procedure's frame is on its list of running frames (see Proc::running).
-    Proc *proc = nullptr;
+    uint32_t pinBase = 0; // pinned arrays of this frame's arguments start here
+    uint32_t pinFloor = 0; // pins above this belong to calls the frame is making
+    Value *ret = nullptr; // the caller's register for the result (a register never moves)
+    uint8_t flags = 0;
+    RegisterStack::Mark mark; // with kNewChunk
+    // Filled only while a text compiles (see Machine::RunningLists).
     Proc::Running running {nullptr, nullptr};
+
+    bool resumeNext() const { return flags & kResumeNext; }
+    void setResumeNext(bool on)
+    {
+        flags = static_cast<uint8_t>(on ? flags | kResumeNext : flags & ~kResumeNext);
+    }
+    bool boundary() const { return flags & kBoundary; }
+    // A record as a frame pushed from native code starts.
+    void init(const Code *c, Value *r, uint32_t pins)
+    {
+        code = c;
+        pc = c->ins.data();
+        regs = r;
+        me = nullptr;
+        dyn = nullptr;
+        pinBase = pinFloor = pins;
+        ret = nullptr;
+        flags = 0;
+    }
 };
 
 // The frames: records in chunks that are kept, so that pushing and popping allocate nothing
-// and a record never moves while it lives.
+// and a record never moves while it lives. A pushed record's fields are the pusher's to set.
 class FrameStack
 {
 public:
     FrameStack() = default;
     FrameStack(const FrameStack &) = delete;
     FrameStack &operator=(const FrameStack &) = delete;
-    // A record with every field at its default.
-    VBS_INLINE Activation &push()
+    // Whether push() needs a new chunk (pushChunk()).
+    VBS_INLINE bool full() const noexcept { return top_ + 1 >= chunkEnd_; }
+    VBS_INLINE Activation &push() noexcept
     {
-        if (top_ + 1 >= chunkEnd_) [[unlikely]]
-            return pushChunk();
         ++size_;
         return *++top_;
     }
-    // Back to the defaults: the fields push() callers do not always set.
+    Activation &pushChunk()
+    {
+        // The first record of the next chunk (made when none is kept).
+        const size_t chunk = size_ >> kShift;
+        if (chunk == chunks_.size())
+            chunks_.push_back(std::make_unique<Activation[]>(size_t(1) << kShift));
+        chunkBegin_ = chunks_[chunk].get();
+        chunkEnd_ = chunkBegin_ + (size_t(1) << kShift);
+        top_ = chunkBegin_ + (size_ & kMask);
+        ++size_;
+        return *top_;
+    }
     VBS_INLINE void pop() noexcept
     {
-        Activation &f = *top_;
-        if (f.me) {
-            f.me = nullptr;
-            f.keepMe = nullptr;
-        }
-        if (f.ownDyn) [[unlikely]]
-            f.ownDyn.reset();
-        f.dyn = nullptr;
-        f.resumeNext = false;
-        f.boundary = false;
-        f.proc = nullptr;
         --size_;
         if (top_ == chunkBegin_) [[unlikely]]
             popChunk();
@@ -165,18 +194,6 @@ public:
 private:
     static constexpr size_t kShift = 8;
     static constexpr size_t kMask = (size_t(1) << kShift) - 1;
-    Activation &pushChunk()
-    {
-        // The first record of the next chunk (made when none is kept).
-        const size_t chunk = size_ >> kShift;
-        if (chunk == chunks_.size())
-            chunks_.push_back(std::make_unique<Activation[]>(size_t(1) << kShift));
-        chunkBegin_ = chunks_[chunk].get();
-        chunkEnd_ = chunkBegin_ + (size_t(1) << kShift);
-        top_ = chunkBegin_ + (size_ & kMask);
-        ++size_;
-        return *top_;
-    }
     void popChunk() noexcept
     {
         if (size_ == 0) {
@@ -245,6 +262,21 @@ public:
     bool restart(std::span<const std::pair<QString, Value>> assignments);
     int operations() const { return operations_; }
 
+    // While a text compiles, each procedure lists its running frames (Proc::running), which
+    // the binding of implicit locals reads; afterwards the frames of procedures whose binding
+    // waits are marked to finish it when the last of them returns.
+    class RunningLists
+    {
+    public:
+        explicit RunningLists(Machine &m);
+        ~RunningLists();
+        RunningLists(const RunningLists &) = delete;
+        RunningLists &operator=(const RunningLists &) = delete;
+
+    private:
+        Machine &m_;
+    };
+
     // The top-level statements of a text; caller: the frame whose scope Execute shares.
     void runMain(const std::shared_ptr<Unit> &u, Activation *caller = nullptr);
     // The value of an Eval text.
@@ -255,18 +287,34 @@ public:
 private:
     friend class Vm;
 
-    // ---- frames and calls (vm_calls.cpp) ----
+    // ---- frames and calls ----
     // Pushes a frame for p with its arguments (moved from args when consume); the caller's
-    // frame (if any) has its pc saved. Throws 28 past the budget.
+    // frame (if any) has its pc saved. Throws 28 past the budget, leaving nothing pushed.
     VBS_INLINE Activation &pushFrame(Proc *p, ScriptObject *me, std::span<Value> args, bool consume,
-                                     uint16_t ret)
+                                     Value *ret)
     {
         const size_t n = args.size();
         const Code *code = p->code;
-        if (n != code->nparams || stack_.bytes() > kStackBudget) [[unlikely]]
+        if (n != code->nparams) [[unlikely]]
             frameRefused(p, n);
-        RegisterStack::Mark mark;
-        Value *regs = stack_.push(code->nregs, mark);
+        Activation &f = frames_.full() ? newRecordChunk() : frames_.push();
+        uint8_t flags = 0;
+        Value *regs = stack_.push(code->nregs);
+        if (!regs) [[unlikely]] {
+            regs = newRegisterChunk(code->nregs, f.mark);
+            flags = Activation::kNewChunk;
+        }
+        f.code = code;
+        f.pc = code->ins.data();
+        f.regs = regs;
+        f.ret = ret;
+        f.dyn = nullptr;
+        f.me = me;
+        if (me) {
+            me->addRef();
+            flags |= Activation::kHasMe;
+        }
+        f.flags = flags;
         // The new frame's registers are Empty: arguments are built in place.
         for (size_t i = 0; i < n; ++i) {
             Value &a = args[i];
@@ -277,41 +325,39 @@ private:
             else
                 new (&regs[i]) Value(a.deref());
         }
-        if (code->arrays) [[unlikely]]
-            frameArrays(p, regs, mark);
         const uint32_t owned = pinsFor(args.data(), n);
-        Activation &f = frames_.push();
-        f.code = code;
-        f.pc = code->ins.data();
-        f.regs = regs;
-        f.mark = mark;
-        f.ret = ret;
-        if (me) {
-            f.me = me;
-            f.keepMe = Ptr<Object>(me);
-        }
         f.pinFloor = npins_;
-        f.pinBase = f.pinFloor - owned;
-        f.proc = p;
-        f.running = {regs, p->running};
-        p->running = &f.running;
+        f.pinBase = npins_ - owned;
+        if (code->arrays) [[unlikely]]
+            frameArrays(p, f);
         return f;
     }
     [[noreturn]] void frameRefused(Proc *p, size_t nargs);
-    void frameArrays(Proc *p, Value *regs, const RegisterStack::Mark &mark);
+    Activation &newRecordChunk();
+    // Registers for the record on top of the frames (popped again when this throws).
+    Value *newRegisterChunk(uint32_t n, RegisterStack::Mark &mark);
+    void frameArrays(Proc *p, Activation &f);
     VBS_INLINE void popFrame() noexcept
     {
         Activation &f = frames_.back();
-        if (Proc *p = f.proc) {
-            p->running = f.running.next;
-            if (!p->running && p->lateBindPending) [[unlikely]]
-                bindWaiting(p);
+        if ((f.flags
+             & (Activation::kNewChunk | Activation::kOwnDyn | Activation::kLateBind
+                | Activation::kHasMe))
+            || npins_ > f.pinBase) [[unlikely]] {
+            popFrameSlow();
+            return;
         }
-        unpin(f.pinBase);
-        stack_.pop(f.regs, f.code->nregs, f.mark);
+        stack_.pop(f.regs, f.code->nregs);
         frames_.pop();
     }
+    void popFrameSlow() noexcept;
+    // A frame for code run from native code (a text's top level), a boundary; its registers
+    // are Empty.
+    Activation &pushBoundary(const Code *code);
+    void lateBindReturn(Proc *p) noexcept;
     void bindWaiting(Proc *p) noexcept;
+    void listRunning() noexcept;
+    void unlistRunning() noexcept;
     void bindLate(const Global *created = nullptr) noexcept;
     void created(Global &g) noexcept;
     void setUpArrays(Proc *p, Value *regs, bool module);
@@ -349,7 +395,7 @@ private:
     // a.name(args) with kind; pushes a frame (and returns true) for a script member it can
     // run in this loop, else puts the result in out.
     bool callMember(Object *o, MemberSite &site, CallKind kind, std::span<Value> args, Value &out,
-                    uint16_t ret);
+                    Value *ret);
     void setMember(Object *o, MemberSite &site, bool isSet, std::span<Value> args);
     Value applyArgs(const Value &target, std::span<Value> args, CallKind kind, const QString *name);
     Value newObject(const MemberSite &site);
@@ -381,9 +427,9 @@ private:
     // Object subscripts to numbers (runs their default members); true when there were any.
     static bool toNumbers(std::span<Value> subs);
 
-    void tick()
+    VBS_INLINE void tick()
     {
-        if (++steps_ >= nextCheck_)
+        if (--ticksLeft_ == 0) [[unlikely]]
             checkpoint();
     }
     void checkpoint();
@@ -412,8 +458,9 @@ private:
     uint32_t npins_ = 0; // pins_.size(), read on every call
     int timeoutMs_ = 10000;
     uint64_t stepLimit_ = 0;
-    uint64_t steps_ = 0;
+    uint64_t steps_ = 0; // counted up to the last checkpoint
     uint64_t nextCheck_ = 0;
+    uint64_t ticksLeft_ = 1; // steps to the next checkpoint
     std::chrono::steady_clock::time_point nextAsk_;
     int operations_ = 0;
     struct Binding
@@ -427,6 +474,7 @@ private:
     size_t unitsAtBinding_ = 0;
     uint32_t rebindsAtBinding_ = 0;
     int nested_ = 0; // nested dispatch loops on the native stack
+    int listing_ = 0; // RunningLists in effect
 };
 
 } // namespace vbs

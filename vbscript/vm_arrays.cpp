@@ -111,8 +111,10 @@ public:
     Ptr<Enumerator> enumerator;
     ~EachIterator() override
     {
-        if (array)
+        if (array) {
             --array->locks;
+            --array->pins;
+        }
     }
     QString typeName() const override { return QStringLiteral("Object"); }
     int memberId(QStringView) override { return kNoMember; }
@@ -576,8 +578,12 @@ void Machine::eachPrep(Value &v, bool &empty)
     v.clear();
     Ptr<EachIterator> it(new EachIterator);
     if (coll.type() == Type::Array) {
+        // The loop reads the array in place: its reference is no sharing, so an element
+        // written in the body changes this array, which stays locked.
         it->array = Ptr<ArrayData>(coll.rawArray());
+        coll = Value();
         ++it->array->locks;
+        ++it->array->pins;
         empty = it->array->elems.empty();
     } else if (coll.type() == Type::Bytes) {
         it->bytes = std::move(coll); // cannot change while the loop holds it

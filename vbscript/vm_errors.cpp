@@ -18,7 +18,7 @@ bool Machine::handle(ScriptError &e)
             e.column = r->col;
             e.lineText = f.code->unit->lineText(r->line);
         }
-        if (r && f.resumeNext && e.kind != ScriptError::Kind::Stopped) {
+        if (r && f.resumeNext() && e.kind != ScriptError::Kind::Stopped) {
             // Arguments pinned for a call the statement did not make are let go, and what
             // its temporaries held goes now, as it would have had the statement finished
             // (a Class_Terminate runs before Err is set).
@@ -29,7 +29,7 @@ bool Machine::handle(ScriptError &e)
             f.pc = f.code->ins.data() + r->resume;
             return true;
         }
-        const bool boundary = f.boundary;
+        const bool boundary = f.boundary();
         popFrame();
         if (boundary)
             return false;

@@ -60,6 +60,7 @@ Value Machine::execute()
 #undef VBS_OP
     };
 
+    Activation *F; // the frame running (frames_.back())
     const Code *code;
     const Ins *ins0;
     const Ins *pc;
@@ -70,12 +71,12 @@ Value Machine::execute()
 
 #define RELOAD()                                                                                   \
     do {                                                                                           \
-        Activation &f_ = frames_.back();                                                           \
-        code = f_.code;                                                                            \
+        F = &frames_.back();                                                                       \
+        code = F->code;                                                                            \
         ins0 = code->ins.data();                                                                   \
-        R = f_.regs;                                                                               \
+        R = F->regs;                                                                               \
         K = code->k.data();                                                                        \
-        pc = f_.pc;                                                                                \
+        pc = F->pc;                                                                                \
     } while (0)
 #define DISPATCH() goto *labels[static_cast<size_t>(pc->op)]
 #define NEXT(n)                                                                                    \
@@ -93,7 +94,7 @@ Value Machine::execute()
 #define RB (R[pc->b].deref())
 #define RC (R[pc->c].deref())
 #define KC (K[pc->c])
-#define SAVE() (frames_.back().pc = pc)
+#define SAVE() (F->pc = pc)
 // After a frame was pushed for a call: go on in it.
 #define ENTER()                                                                                    \
     do {                                                                                           \
@@ -163,7 +164,7 @@ Value Machine::execute()
             kernel::put(RA, Value::missing());
             NEXT(1);
         op_LoadMe : {
-            ScriptObject *me = frames_.back().me;
+            ScriptObject *me = F->me;
             if (!me)
                 RAISE(ScriptError::runtime(err::ObjectRequired));
             kernel::put(RA, Value(Ptr<Object>(me)));
@@ -184,7 +185,7 @@ Value Machine::execute()
             }
             if (g.kind == GKind::Proc) {
                 SAVE();
-                pushFrame(g.proc, nullptr, {}, false, pc->a);
+                pushFrame(g.proc, nullptr, {}, false, &RA);
                 ENTER();
             }
             SAVE();
@@ -192,7 +193,7 @@ Value Machine::execute()
             NEXT(2);
         }
         op_GetF : {
-            ScriptObject *me = frames_.back().me;
+            ScriptObject *me = F->me;
             if (!me)
                 RAISE(ScriptError::runtime(err::ObjectRequired));
             kernel::put(RA, Value(me->fields[pc->b]));
@@ -274,7 +275,7 @@ Value Machine::execute()
             }
             if (g.kind == GKind::Proc) {
                 SAVE();
-                pushFrame(g.proc, nullptr, {}, false, pc->a);
+                pushFrame(g.proc, nullptr, {}, false, &RA);
                 ENTER();
             }
             SAVE();
@@ -282,7 +283,7 @@ Value Machine::execute()
             NEXT(2);
         }
         op_RefF : {
-            ScriptObject *me = frames_.back().me;
+            ScriptObject *me = F->me;
             if (!me)
                 RAISE(ScriptError::runtime(err::ObjectRequired));
             kernel::put(RA, Value::ref(&me->fields[pc->b]));
@@ -436,14 +437,15 @@ Value Machine::execute()
                                                      : quickVar(pc->x, pc->a, R, code);
             const Value &limit = R[pc->b + 1];
             const Value &step = R[pc->b + 2];
-            if (kernel::isInt(v.type()) && kernel::isInt(limit.type())
-                && kernel::isInt(step.type())) [[likely]] {
-                const int64_t next = kernel::intOf(v) + kernel::intOf(step);
-                kernel::putWhole(v, next, kernel::tag(v) | kernel::tag(step));
-                tick();
+            if (kernel::bothInt(v, limit) && kernel::isInt(step.type())) [[likely]] {
+                const int64_t by = kernel::intOf(step);
+                const int64_t next = kernel::intOf(v) + by;
                 const int64_t end = kernel::intOf(limit);
-                if (kernel::intOf(step) >= 0 ? next <= end : next >= end)
+                kernel::putWhole(v, next, kernel::tag(v) | kernel::tag(step));
+                if (by >= 0 ? next <= end : next >= end) {
+                    tick();
                     JUMP(EXT());
+                }
                 NEXT(2);
             }
         }
@@ -469,7 +471,7 @@ Value Machine::execute()
 
         op_Call : {
             Global &g = *code->globals[EXT()];
-            const uint16_t ret = (pc->x & kStatement) ? kNoReg : pc->a;
+            Value *ret = (pc->x & kStatement) ? nullptr : &RA;
             SAVE();
             if (g.kind == GKind::Proc) [[likely]] {
                 pushFrame(g.proc, nullptr, std::span<Value>(R + pc->b, pc->c), true, ret);
@@ -484,8 +486,8 @@ Value Machine::execute()
                 unpin(pinned);
                 for (uint16_t i = 0; i < pc->c; ++i)
                     R[pc->b + i].clear();
-                if (ret != kNoReg)
-                    kernel::put(R[ret], std::move(out));
+                if (ret)
+                    kernel::put(*ret, std::move(out));
             }
             NEXT(2);
         }
@@ -519,7 +521,7 @@ Value Machine::execute()
                           ? ScriptError::runtime(err::ObjectRequired)
                           : ScriptError::runtimeNamed(err::ObjectRequired, site.object));
             const bool statement = pc->x & kStatement;
-            const uint16_t ret = statement ? kNoReg : pc->a;
+            Value *ret = statement ? nullptr : &RA;
             std::span<Value> args(R + pc->c, site.nargs);
             SAVE();
             bool pushed;
@@ -533,8 +535,8 @@ Value Machine::execute()
                     unpin(pinned);
                     for (Value &a : args)
                         a.clear();
-                    if (ret != kNoReg)
-                        kernel::put(R[ret], std::move(out));
+                    if (ret)
+                        kernel::put(*ret, std::move(out));
                 }
             }
             if (pushed)
@@ -542,11 +544,11 @@ Value Machine::execute()
             NEXT(2);
         }
         op_CallMe : {
-            ScriptObject *me = frames_.back().me;
+            ScriptObject *me = F->me;
             if (!me)
                 RAISE(ScriptError::runtime(err::ObjectRequired));
             const bool statement = pc->x & kStatement;
-            const uint16_t ret = statement ? kNoReg : pc->a;
+            Value *ret = statement ? nullptr : &RA;
             std::span<Value> args(R + pc->b, pc->c);
             const int id = static_cast<int>(EXT());
             SAVE();
@@ -564,8 +566,8 @@ Value Machine::execute()
                 unpin(pinned);
                 for (Value &a : args)
                     a.clear();
-                if (ret != kNoReg)
-                    kernel::put(R[ret], std::move(out));
+                if (ret)
+                    kernel::put(*ret, std::move(out));
             }
             NEXT(2);
         }
@@ -622,7 +624,7 @@ Value Machine::execute()
                     }
                     Global *g = (pc->x & kVarKind) == kVarGlobal ? code->globals[EXT()] : nullptr;
                     if (g && g->kind == GKind::Proc) {
-                        pushFrame(g->proc, nullptr, given, true, statement ? kNoReg : pc->a);
+                        pushFrame(g->proc, nullptr, given, true, statement ? nullptr : &RA);
                         pushed = true;
                     } else {
                         Value out = index(pc->x, EXT(), given,
@@ -705,7 +707,7 @@ Value Machine::execute()
                         const ClassMember &m = so->cls->members[static_cast<size_t>(site.id - 1)];
                         if (m.field < 0 && m.let && m.let->params.size() == 1
                             && (m.isPublic || insideClassOf(so))) {
-                            pushFrame(m.let, so, args, true, kNoReg);
+                            pushFrame(m.let, so, args, true, nullptr);
                             pushed = true;
                         }
                     }
@@ -721,7 +723,7 @@ Value Machine::execute()
             NEXT(2);
         }
         op_SetMe : {
-            ScriptObject *me = frames_.back().me;
+            ScriptObject *me = F->me;
             if (!me)
                 RAISE(ScriptError::runtime(err::ObjectRequired));
             std::span<Value> args(R + pc->b, pc->c + 1u);
@@ -762,16 +764,31 @@ Value Machine::execute()
             SAVE();
             kernel::put(RA, newObject(code->members[EXT()]));
             NEXT(2);
-        op_Ret:
+        op_Ret : {
+            Activation &f = *F;
+            if (!(f.flags & Activation::kRareReturn)) [[likely]] {
+                // The result straight into the caller's register, then the frame goes.
+                if (Value *out = f.ret) {
+                    if (code->resultSlot >= 0)
+                        kernel::put(*out, std::move(R[code->resultSlot].deref()));
+                    else
+                        out->clear();
+                }
+                popFrame();
+                RELOAD();
+                // Every instruction that pushes a frame is two words long.
+                NEXT(2);
+            }
             // A procedure that handled its own errors leaves Err clear; an error that escapes
             // it does not come here, and reaches the caller's Err instead.
-            if (frames_.back().resumeNext && code->procedure)
+            if (f.resumeNext() && code->procedure)
                 err_->clear();
             if (code->resultSlot >= 0)
                 result = std::move(R[code->resultSlot].deref());
             else
                 result.clear();
             goto leave;
+        }
         op_RetV : {
             Value &v = RA;
             result = v.isRef() ? Value(v.deref()) : std::move(v);
@@ -779,20 +796,21 @@ Value Machine::execute()
         }
         leave : {
             Activation &f = frames_.back();
-            const uint16_t ret = f.ret;
-            const bool boundary = f.boundary;
+            Value *ret = f.ret;
+            const bool boundary = f.boundary();
             popFrame();
             if (boundary)
                 return result;
             RELOAD();
-            if (ret != kNoReg)
-                kernel::put(R[ret], std::move(result));
-            result.clear();
-            NEXT(opWords(pc->op));
+            if (ret)
+                kernel::put(*ret, std::move(result));
+            else
+                result.clear();
+            NEXT(2);
         }
 
         op_OnError:
-            frames_.back().resumeNext = pc->x != 0;
+            F->setResumeNext(pc->x != 0);
             err_->clear();
             NEXT(1);
         op_ReDim:

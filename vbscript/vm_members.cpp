@@ -52,7 +52,7 @@ int Machine::memberIdOf(Object *o, MemberSite &site)
 }
 
 bool Machine::callMember(Object *o, MemberSite &site, CallKind kind, std::span<Value> args,
-                         Value &out, uint16_t ret)
+                         Value &out, Value *ret)
 {
     if (o->isScriptObject()) {
         auto *so = static_cast<ScriptObject *>(o);

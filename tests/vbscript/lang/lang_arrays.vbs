@@ -62,6 +62,19 @@ For Each e In d
 Next
 WScript.Echo "locked in for each", Err.Number
 Err.Clear
+' The loop reads the array itself: an element written in the body, directly or through a
+' ByRef argument, is seen by the loop and leaves the array locked.
+Sub Touch(p) : p = p & "t" : End Sub
+ReDim d(2)
+s = ""
+For Each e In d
+    d(2) = "written"
+    Touch d(1)
+    s = s & "[" & e & "]"
+    ReDim d(4)
+    s = s & Err.Number & " " : Err.Clear
+Next
+WScript.Echo "written in for each", s, UBound(d)
 Erase d
 x = UBound(d)
 WScript.Echo "erased dynamic", Err.Number

@@ -25,3 +25,27 @@ For Each e In Array(New NoValue, New RegExp)
     a(1)(e)(0) = 5 : WScript.Echo "Empty element indexed by " & TypeName(e) & ":", Err.Number : Err.Clear
     k = Empty : k(e) = 5 : WScript.Echo "Empty variable indexed by " & TypeName(e) & ":", Err.Number : Err.Clear
 Next
+
+' A member call evaluates its arguments before its object: an argument may change what the
+' object's name holds.
+Class Dropper
+    Public Default Property Get V
+        Set o = Nothing : V = 0
+    End Property
+    Public Function M(p)
+        M = "called"
+    End Function
+End Class
+Dim o, r
+Set o = New Dropper : r = o.M(Array(1)(o))
+WScript.Echo "member call:", Err.Number, r : Err.Clear
+Set o = New Dropper : o.M(Array(1)(o)) = 1
+WScript.Echo "member assignment:", Err.Number : Err.Clear
+
+' In a & b & c each & converts its operands before the next operand is evaluated.
+Class Silent
+End Class
+Dim s, q(1)
+Set q(0) = New Silent
+s = "s" : s = s & q(0) & UndefinedFunction()
+WScript.Echo "concatenation:", Err.Number, s : Err.Clear
