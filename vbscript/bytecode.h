@@ -111,6 +111,8 @@ struct MemberSite
     uint32_t global = 0; // New: the class name's module entry
     const void *key = nullptr;
     int id = -1;
+    // With key a script class: the public procedure a call of nargs arguments runs.
+    Proc *direct = nullptr;
 };
 
 // Select Case over whole-number or text constants: the arm of each value, first one winning.

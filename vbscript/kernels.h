@@ -61,6 +61,17 @@ VBS_INLINE void put(Value &dst, Value &&v) noexcept
     new (&dst) Value(std::move(v));
 }
 
+// dst = src, which is not a reference: a value without a counted payload is copied as its
+// tag and bits, without a temporary.
+VBS_INLINE void copy(Value &dst, const Value &src) noexcept
+{
+    if (!src.counted()) [[likely]] {
+        dst.setScalar(src.type(), src.rawBits());
+        return;
+    }
+    put(dst, Value(src));
+}
+
 VBS_INLINE void putBool(Value &dst, bool b) noexcept
 {
     dst.setScalar(Type::Boolean, b ? 1u : 0u);

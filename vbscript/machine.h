@@ -112,8 +112,8 @@ struct Activation
         kOwnDyn = 8, // dyn is this frame's own
         kLateBind = 16, // implicit locals of the procedure wait for its last frame to return
         kHasMe = 32, // me holds a reference
-        // A return that is more than moving the result and popping the registers.
-        kRareReturn = kResumeNext | kBoundary | kNewChunk | kOwnDyn | kLateBind | kHasMe,
+        // A return that is more than moving the result and popping the frame.
+        kRareReturn = kResumeNext | kBoundary,
     };
     const Code *code = nullptr;
     const Ins *pc = nullptr; // the instruction running (the call, while a callee runs)
@@ -340,14 +340,19 @@ private:
     VBS_INLINE void popFrame() noexcept
     {
         Activation &f = frames_.back();
-        if ((f.flags
-             & (Activation::kNewChunk | Activation::kOwnDyn | Activation::kLateBind
-                | Activation::kHasMe))
+        if ((f.flags & (Activation::kNewChunk | Activation::kOwnDyn | Activation::kLateBind))
             || npins_ > f.pinBase) [[unlikely]] {
             popFrameSlow();
             return;
         }
         stack_.pop(f.regs, f.code->nregs);
+        // Me goes while the record is still on top: a Class_Terminate it runs pushes above.
+        if (f.flags & Activation::kHasMe) {
+            ScriptObject *me = f.me;
+            f.me = nullptr;
+            f.flags &= static_cast<uint8_t>(~Activation::kHasMe);
+            me->release();
+        }
         frames_.pop();
     }
     void popFrameSlow() noexcept;

@@ -152,10 +152,10 @@ Value Machine::execute()
             DISPATCH();
 
         op_Move:
-            kernel::put(RA, Value(RB));
+            kernel::copy(RA, RB);
             NEXT(1);
         op_LoadK:
-            kernel::put(RA, Value(K[pc->bx()]));
+            kernel::copy(RA, K[pc->bx()]);
             NEXT(1);
         op_LoadEmpty:
             RA.clear();
@@ -180,7 +180,7 @@ Value Machine::execute()
         op_GetG : {
             Global &g = *code->globals[EXT()];
             if (g.kind == GKind::Var) [[likely]] {
-                kernel::put(RA, Value(g.value));
+                kernel::copy(RA, g.value);
                 NEXT(2);
             }
             if (g.kind == GKind::Proc) {
@@ -196,7 +196,7 @@ Value Machine::execute()
             ScriptObject *me = F->me;
             if (!me)
                 RAISE(ScriptError::runtime(err::ObjectRequired));
-            kernel::put(RA, Value(me->fields[pc->b]));
+            kernel::copy(RA, me->fields[pc->b]);
             NEXT(1);
         }
 
@@ -211,7 +211,7 @@ Value Machine::execute()
                     if (x & kMove)
                         kernel::put(dst, std::move(src));
                     else
-                        kernel::put(dst, Value(s));
+                        kernel::copy(dst, s);
                     NEXT(1);
                 }
             } else if ((x & kVarKind) == kVarGlobal) {
@@ -222,7 +222,18 @@ Value Machine::execute()
                     if (x & kMove)
                         kernel::put(g.value, std::move(src));
                     else
-                        kernel::put(g.value, Value(s));
+                        kernel::copy(g.value, s);
+                    NEXT(1);
+                }
+            } else if (ScriptObject *me = F->me; me && (x & kVarKind) == kVarField) {
+                const Value &s = src.deref();
+                Value &dst = me->fields[pc->bx()];
+                if (s.type() != Type::Object && s.type() != Type::Array
+                    && dst.type() != Type::Array) [[likely]] {
+                    if (x & kMove)
+                        kernel::put(dst, std::move(src));
+                    else
+                        kernel::copy(dst, s);
                     NEXT(1);
                 }
             }
@@ -242,6 +253,12 @@ Value Machine::execute()
                 RAISE(ScriptError::runtime(err::ObjectRequired));
             if ((x & kVarKind) == kVarReg && R[pc->bx()].deref().type() != Type::Array) {
                 kernel::put(R[pc->bx()].deref(), (x & kMove) ? std::move(src) : Value(src.deref()));
+                NEXT(1);
+            }
+            if ((x & kVarKind) == kVarField && F->me
+                && F->me->fields[pc->bx()].type() != Type::Array) {
+                kernel::put(F->me->fields[pc->bx()],
+                            (x & kMove) ? std::move(src) : Value(src.deref()));
                 NEXT(1);
             }
             SAVE();
@@ -524,6 +541,11 @@ Value Machine::execute()
             Value *ret = statement ? nullptr : &RA;
             std::span<Value> args(R + pc->c, site.nargs);
             SAVE();
+            if (Object *o = ov.rawObject(); o->isScriptObject() && site.direct
+                && site.key == static_cast<ScriptObject *>(o)->cls) {
+                pushFrame(site.direct, static_cast<ScriptObject *>(o), args, true, ret);
+                ENTER();
+            }
             bool pushed;
             {
                 Ptr<Object> keep(ov.rawObject());
@@ -601,7 +623,7 @@ Value Machine::execute()
                         const int64_t k = kernel::intOf(sub) - a->bounds[0].lower;
                         if (k >= 0 && k < a->bounds[0].count) {
                             if (!statement)
-                                kernel::put(RA, Value(a->elems[static_cast<size_t>(k)]));
+                                kernel::copy(RA, a->elems[static_cast<size_t>(k)]);
                             if (!(pc->x & kBorrowed))
                                 args[0].clear();
                             unpin(pinned);

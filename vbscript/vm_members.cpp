@@ -32,6 +32,7 @@ int Machine::memberIdOf(Object *o, MemberSite &site)
                 raiseNamed(err::NoSuchMember, site.text);
             site.key = so->cls;
             site.id = *it + 1;
+            site.direct = nullptr;
         }
         if (!so->cls->members[static_cast<size_t>(site.id - 1)].isPublic && !insideClassOf(so))
             raiseNamed(err::NoSuchMember, site.text);
@@ -47,6 +48,7 @@ int Machine::memberIdOf(Object *o, MemberSite &site)
     if (key) {
         site.key = key;
         site.id = id;
+        site.direct = nullptr;
     }
     return id;
 }
@@ -65,6 +67,8 @@ bool Machine::callMember(Object *o, MemberSite &site, CallKind kind, std::span<V
             }
         } else if (Proc *p = m.get ? m.get : m.method; p && p->params.size() == args.size()) {
             // The common calls: straight into the procedure's frame, in this loop.
+            if (m.isPublic)
+                site.direct = p;
             pushFrame(p, so, args, true, ret);
             return true;
         }

@@ -140,3 +140,40 @@ Dim byRefTarget
 byRefTarget = 3
 AddTo byRefTarget, 4
 WScript.Echo "byref " & byRefTarget
+
+' One call site sees objects of several classes: each call runs its own class's member.
+Class KindA
+    Public Function Describe(n)
+        Describe = "A" & n
+    End Function
+End Class
+Class KindB
+    Public Function Describe(n)
+        Describe = "B" & n
+    End Function
+End Class
+Class KindHidden
+    Private Function Describe(n)
+        Describe = "hidden" & n
+    End Function
+End Class
+Class KindTwo
+    Public Function Describe(n, m)
+        Describe = "two" & n & m
+    End Function
+End Class
+
+Sub Members()
+    Dim o, i, out
+    i = 0
+    On Error Resume Next
+    For Each o In Array(New KindA, New KindB, New KindA, New KindHidden, New KindTwo, New KindB)
+        i = i + 1
+        out = "-"
+        out = o.Describe(i)
+        WScript.Echo "member " & out & " " & Err.Number
+        Err.Clear
+    Next
+End Sub
+
+Members
