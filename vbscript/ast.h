@@ -79,6 +79,9 @@ enum class Res : uint8_t {
     GetRef,
 };
 
+// What a module name is (Global::kind).
+enum class GKind : uint8_t { Undeclared, Var, Const, Proc, Class, Object };
+
 struct Expr;
 struct Frame;
 class Interpreter;
@@ -97,6 +100,7 @@ struct Expr
     EK kind = EK::Literal;
     Op op = Op::None;
     Res res = Res::Unresolved;
+    GKind gkind = GKind::Undeclared; // Res::Global: what the name is once the text compiled
     bool explicitCheck = false; // Res::Global under Option Explicit: undefined raises 500
     // Binary: 0 not yet known, 1 an operand may be read in place, 2 neither can be, 3 both
     // are locals or whole-number literals.
@@ -254,6 +258,101 @@ struct ConstDecl
 
 enum class ProcKind : uint8_t { Sub, Function, PropGet, PropLet, PropSet, Main };
 
+// Folded names read from one text share their characters, so most comparisons of two end at
+// the pointers.
+inline bool sameName(const QString &a, const QString &b) noexcept
+{
+    return a.size() == b.size() && (a.constData() == b.constData() || a == b);
+}
+
+// Names and their slots. Procedures have a few each, so a list searched in order, with a hash
+// beside it once there are many.
+class NameSlots
+{
+    using List = std::vector<std::pair<QString, int>>;
+
+public:
+    class const_iterator
+    {
+    public:
+        explicit const_iterator(List::const_iterator it)
+            : it_(it)
+        { }
+        const QString &key() const { return it_->first; }
+        const int &operator*() const { return it_->second; }
+        const_iterator &operator++()
+        {
+            ++it_;
+            return *this;
+        }
+        bool operator==(const const_iterator &o) const { return it_ == o.it_; }
+
+    private:
+        List::const_iterator it_;
+    };
+
+    const_iterator cbegin() const { return const_iterator(list_.cbegin()); }
+    const_iterator cend() const { return const_iterator(list_.cend()); }
+    const_iterator constEnd() const { return cend(); }
+    const_iterator constFind(const QString &name) const
+    {
+        return const_iterator(list_.cbegin() + position(name));
+    }
+    bool contains(const QString &name) const { return position(name) < list_.size(); }
+    int value(const QString &name, int otherwise = -1) const
+    {
+        const size_t i = position(name);
+        return i < list_.size() ? list_[i].second : otherwise;
+    }
+    void insert(const QString &name, int slot)
+    {
+        const size_t i = position(name);
+        if (i < list_.size()) {
+            list_[i].second = slot;
+            return;
+        }
+        if (list_.capacity() == 0)
+            list_.reserve(4); // a procedure's parameters and result, a local or two
+        list_.emplace_back(name, slot);
+        if (!index_.isEmpty() || list_.size() > kListed)
+            index_.insert(name, static_cast<int>(list_.size() - 1));
+        if (list_.size() == kListed + 1)
+            for (size_t k = 0; k < list_.size(); ++k)
+                index_.insert(list_[k].first, static_cast<int>(k));
+    }
+    void remove(const QString &name)
+    {
+        const size_t i = position(name);
+        if (i >= list_.size())
+            return;
+        list_.erase(list_.begin() + static_cast<std::ptrdiff_t>(i));
+        index_.clear();
+        if (list_.size() > kListed)
+            for (size_t k = 0; k < list_.size(); ++k)
+                index_.insert(list_[k].first, static_cast<int>(k));
+    }
+    size_t size() const { return list_.size(); }
+    bool isEmpty() const { return list_.empty(); }
+    // Gives back what growing left unused (a kept procedure's list).
+    void squeeze() { list_.shrink_to_fit(); }
+
+private:
+    static constexpr size_t kListed = 16;
+    size_t position(const QString &name) const
+    {
+        if (!index_.isEmpty()) {
+            auto it = index_.constFind(name);
+            return it == index_.constEnd() ? list_.size() : static_cast<size_t>(*it);
+        }
+        for (size_t i = 0; i < list_.size(); ++i)
+            if (sameName(list_[i].first, name))
+                return i;
+        return list_.size();
+    }
+    List list_;
+    QHash<QString, int> index_;
+};
+
 struct Param
 {
     QString name;
@@ -279,7 +378,7 @@ struct Proc
     // Filled by the compiler.
     int numLocals = 0;
     int resultSlot = -1;
-    QHash<QString, int> locals; // name -> slot, for Execute/Eval in this scope
+    NameSlots locals; // name -> slot, for Execute/Eval in this scope
     QSet<QString> implicitLocals; // locals made by use: later text may bind them to module names
     std::vector<std::pair<int, std::vector<int32_t>>> arrayInits; // fixed arrays
     std::vector<std::pair<int, bool>> dynArrayInits; // Dim a(): empty dynamic array
@@ -353,12 +452,7 @@ public:
     NodePool() = default;
     NodePool(const NodePool &) = delete;
     NodePool &operator=(const NodePool &) = delete;
-    ~NodePool()
-    {
-        clear();
-        for (T *b : blocks_)
-            std::allocator<T>().deallocate(b, kBlock);
-    }
+    ~NodePool() { release(); }
     template<class F>
     void forEach(F &&fn)
     {
@@ -390,6 +484,15 @@ public:
         forEach([](T &node) { node.~T(); });
         last_ = 0;
         used_ = blocks_.empty() ? kBlock : 0;
+    }
+    // Destroys every node and gives the memory back.
+    void release()
+    {
+        clear();
+        for (T *b : blocks_)
+            std::allocator<T>().deallocate(b, kBlock);
+        blocks_ = std::vector<T *>();
+        used_ = kBlock;
     }
 
 private:
@@ -425,13 +528,17 @@ struct NodeArena
         stmts.clear();
         exprs.clear();
     }
+    void release()
+    {
+        stmts.release();
+        exprs.release();
+    }
 };
 
 // One compiled text: owns every node in it.
 struct Unit : std::enable_shared_from_this<Unit>
 {
-    QString source; // the text, for lineText()
-    std::vector<qsizetype> lineStarts; // where each line of source begins
+    QString source; // the text, for lineText() and reading a definition again
     Proc *main = nullptr; // top-level statements
     std::vector<Proc *> procs; // module-level Sub/Function
     std::vector<ClassDef *> classes;
@@ -461,30 +568,64 @@ struct Unit : std::enable_shared_from_this<Unit>
     void setSource(const QString &text)
     {
         source = text;
-        lineStarts.clear();
+        marks.clear();
+        lines = 0;
         const qsizetype n = text.size();
-        if (n > 0)
-            lineStarts.push_back(0);
+        if (n == 0)
+            return;
         const QChar *p = text.constData();
-        for (qsizetype i = 0; i < n; ++i) {
-            if (p[i] > u'\r' || (p[i] != u'\r' && p[i] != u'\n'))
-                continue;
-            if (p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-                ++i;
-            if (i + 1 < n)
-                lineStarts.push_back(i + 1);
+        qsizetype start = 0;
+        for (;;) {
+            if (lines % kMarkEvery == 0)
+                marks.push_back(start);
+            ++lines;
+            qsizetype i = lineEnd(start);
+            if (i >= n)
+                break;
+            i += p[i] == u'\r' && i + 1 < n && p[i + 1] == u'\n' ? 2 : 1;
+            if (i >= n)
+                break;
+            start = i;
         }
+        marks.shrink_to_fit();
+    }
+    // Where line (from 1) begins in source; -1 past the last.
+    qsizetype lineStart(int line) const
+    {
+        if (line < 1 || line > lines)
+            return -1;
+        const size_t k = static_cast<size_t>(line - 1);
+        qsizetype at = marks[k / kMarkEvery];
+        const QChar *p = source.constData();
+        for (size_t i = k % kMarkEvery; i > 0; --i) {
+            at = lineEnd(at);
+            at += p[at] == u'\r' && at + 1 < source.size() && p[at + 1] == u'\n' ? 2 : 1;
+        }
+        return at;
     }
     QString lineText(int line) const
     {
-        if (line < 1 || static_cast<size_t>(line) > lineStarts.size())
+        const qsizetype start = lineStart(line);
+        if (start < 0)
             return QString();
-        const qsizetype start = lineStarts[line - 1];
-        qsizetype end = start;
-        while (end < source.size() && source[end] != u'\r' && source[end] != u'\n')
-            ++end;
-        return source.mid(start, end - start);
+        return source.mid(start, lineEnd(start) - start);
     }
+
+private:
+    // Where the line from start ends: its break, or the text's end.
+    qsizetype lineEnd(qsizetype start) const
+    {
+        const QChar *p = source.constData();
+        const qsizetype n = source.size();
+        qsizetype i = start;
+        while (i < n && (p[i] > u'\r' || (p[i] != u'\r' && p[i] != u'\n')))
+            ++i;
+        return i;
+    }
+    // Every kMarkEvery-th line's start: lines in between are found from the mark before.
+    static constexpr int kMarkEvery = 32;
+    std::vector<qsizetype> marks;
+    int lines = 0;
 };
 
 } // namespace vbs

@@ -135,7 +135,9 @@ struct Code
     std::vector<SwitchTable> switches;
     std::vector<std::vector<uint16_t>> paths; // SetPath: subscript count of each level
     std::vector<PcRange> ranges; // sorted by start, not overlapping
-    QHash<uint32_t, QString> spellings; // the name an instruction's error message shows
+    // The name an instruction's error message shows: (instruction, index in spelled), sorted.
+    std::vector<std::pair<uint32_t, uint32_t>> spellings;
+    std::vector<QString> spelled;
     QHash<QString, int> implicitSlots; // the procedure's implicit locals when this was made
     Proc *proc = nullptr;
     Unit *unit = nullptr;
@@ -149,6 +151,8 @@ struct Code
 
     // The statement range holding instruction pc, or nullptr.
     const PcRange *rangeAt(uint32_t pc) const noexcept;
+    // The name instruction pc's messages show, or nullptr.
+    const QString *spellingAt(uint32_t pc) const noexcept;
 };
 
 // A readable listing of the code, one instruction a line (for debugging the compiler).

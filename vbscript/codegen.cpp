@@ -7,6 +7,7 @@
 #include <QStringBuilder>
 
 #include <algorithm>
+#include <array>
 
 using namespace Qt::StringLiterals;
 
@@ -15,6 +16,43 @@ namespace vbs {
 namespace {
 
 using namespace insx;
+
+// Where an entry of one of the code's tables is, by key. Most procedures have a handful of
+// constants and names: they are searched in order, and a hash is made only for a large table
+// (a long top level's), so that compiling a small procedure allocates nothing here.
+template<class Key>
+class EntryIndex
+{
+public:
+    const uint32_t *find(const Key &key) const
+    {
+        if (!hash_.isEmpty()) {
+            const auto it = hash_.constFind(key);
+            return it == hash_.constEnd() ? nullptr : &*it;
+        }
+        for (size_t i = 0; i < count_; ++i)
+            if (list_[i].first == key)
+                return &list_[i].second;
+        return nullptr;
+    }
+    void insert(const Key &key, uint32_t at)
+    {
+        if (count_ < kListed) {
+            list_[count_++] = {key, at};
+            return;
+        }
+        if (hash_.isEmpty())
+            for (const auto &[k, v] : list_)
+                hash_.insert(k, v);
+        hash_.insert(key, at);
+    }
+
+private:
+    static constexpr size_t kListed = 16;
+    std::array<std::pair<Key, uint32_t>, kListed> list_ {};
+    size_t count_ = 0;
+    QHash<Key, uint32_t> hash_;
+};
 
 // A literal or constant of the text keeps its type in a comparison (see ops::compareLiteral).
 bool hardOperand(const Expr *e)
@@ -60,7 +98,7 @@ bool pure(const Expr *e)
     case EK::Me: return true;
     case EK::Ident:
         if (e->res == Res::Global) {
-            const GKind k = static_cast<const Global *>(e->global)->kind;
+            const GKind k = e->gkind;
             return k == GKind::Var || k == GKind::Undeclared;
         }
         return e->res == Res::Local || e->res == Res::Const || e->res == Res::Field
@@ -114,7 +152,8 @@ public:
         c_.byValParams = p->hasByVal;
         c_.arrays = p->hasArrays;
         c_.procedure = p->kind != ProcKind::Main;
-        next_ = p->numLocals;
+        locals_ = p->numLocals;
+        next_ = locals_;
         max_ = next_;
         refSlots_.assign(static_cast<size_t>(p->numLocals), false);
         for (size_t i = 0; i < p->params.size() && i < refSlots_.size(); ++i)
@@ -132,7 +171,7 @@ public:
                 refSlots_[static_cast<size_t>(init.first)] = true;
         // Later text may bind an implicit local to a module name while this code runs: its
         // register then holds a reference to the module's variable, so writes go through it.
-        for (const QString &n : p->implicitLocals) {
+        for (const QString &n : std::as_const(p->implicitLocals)) {
             const int slot = p->locals.value(n, -1);
             if (slot >= 0 && slot < p->numLocals) {
                 refSlots_[static_cast<size_t>(slot)] = true;
@@ -144,6 +183,13 @@ public:
     void body(const Block &b)
     {
         block(b);
+        end();
+    }
+
+    // A top level made a statement at a time, then ended.
+    void statement(Stmt *s) { stmt(s); }
+    void end()
+    {
         out(Opc::Ret);
         for (const Stub &st : stubs_) {
             setResume(st.range, pc());
@@ -189,6 +235,29 @@ private:
             fail(err::OutOfMemory, p_->line, p_->col);
         std::sort(c_.ranges.begin(), c_.ranges.end(),
                   [](const PcRange &a, const PcRange &b) { return a.start < b.start; });
+        // By instruction; of two names for one, the later one counts.
+        auto &sp = c_.spellings;
+        std::stable_sort(sp.begin(), sp.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        size_t kept = 0;
+        for (size_t i = 0; i < sp.size(); ++i) {
+            if (kept > 0 && sp[kept - 1].first == sp[i].first)
+                --kept;
+            sp[kept++] = sp[i];
+        }
+        sp.resize(kept);
+        // The code stays as long as its text: no room left over.
+        c_.ins.shrink_to_fit();
+        c_.k.shrink_to_fit();
+        c_.globals.shrink_to_fit();
+        c_.builtins.shrink_to_fit();
+        c_.names.shrink_to_fit();
+        c_.members.shrink_to_fit();
+        c_.switches.shrink_to_fit();
+        c_.paths.shrink_to_fit();
+        c_.ranges.shrink_to_fit();
+        sp.shrink_to_fit();
+        c_.spelled.shrink_to_fit();
     }
 
     [[noreturn]] void fail(int number, int line, int col)
@@ -209,7 +278,7 @@ private:
         counted_[static_cast<size_t>(r)] = false;
         return r;
     }
-    bool isTemp(int r) const { return r >= p_->numLocals; }
+    bool isTemp(int r) const { return r >= locals_; }
     void mayHoldObject(int r)
     {
         if (isTemp(r))
@@ -254,24 +323,24 @@ private:
     uint32_t constant(const Value &v)
     {
         // Repeats of a number or a text share one entry; the key keeps the subtype.
-        const bool text = v.type() == Type::String;
-        if (text || !v.counted()) {
-            const QString key = text ? u's' + v.rawString()
-                                     : QString::number(static_cast<int>(v.type())) + u':'
-                    + QString::number(v.rawCurrency());
-            auto it = constantIndex_.constFind(key);
-            if (it != constantIndex_.constEnd())
-                return *it;
-            constantIndex_.insert(key, static_cast<uint32_t>(c_.k.size()));
+        const auto next = static_cast<uint32_t>(c_.k.size());
+        if (v.type() == Type::String) {
+            if (const uint32_t *at = textIndex_.find(v.rawString()))
+                return *at;
+            textIndex_.insert(v.rawString(), next);
+        } else if (!v.counted()) {
+            const auto key = std::pair(static_cast<int>(v.type()), v.rawCurrency());
+            if (const uint32_t *at = numberIndex_.find(key))
+                return *at;
+            numberIndex_.insert(key, next);
         }
         c_.k.push_back(v);
         return static_cast<uint32_t>(c_.k.size() - 1);
     }
     uint32_t globalOperand(uint32_t gi)
     {
-        auto it = globalIndex_.constFind(gi);
-        if (it != globalIndex_.constEnd())
-            return *it;
+        if (const uint32_t *at = globalIndex_.find(gi))
+            return *at;
         c_.globals.push_back(&g_.table[gi]);
         const uint32_t i = static_cast<uint32_t>(c_.globals.size() - 1);
         globalIndex_.insert(gi, i);
@@ -624,8 +693,15 @@ private:
     // The name an instruction's error messages show.
     void named(uint32_t at, const QString &spelling)
     {
-        if (!spelling.isEmpty())
-            c_.spellings.insert(at, spelling);
+        if (!spelling.isEmpty()) {
+            const uint32_t *known = spelledIndex_.find(spelling);
+            const auto index = known ? *known : static_cast<uint32_t>(c_.spelled.size());
+            if (!known) {
+                spelledIndex_.insert(spelling, index);
+                c_.spelled.push_back(spelling);
+            }
+            c_.spellings.emplace_back(at, index);
+        }
     }
 
     void consumedRange(int base, int n)
@@ -634,7 +710,7 @@ private:
             consumed(base + i);
     }
 
-    GKind globalKind(const Expr *e) const { return static_cast<const Global *>(e->global)->kind; }
+    static GKind globalKind(const Expr *e) { return e->gkind; }
 
     void append(Stmt *s)
     {
@@ -1075,15 +1151,32 @@ private:
         loops_.pop_back();
     }
 
+    // The With object lives in a register of its own for the block (s->slot only tells the
+    // block's members which With they belong to).
     void with(Stmt *s)
     {
+        const int mark = next_;
+        const int reg = temp();
+        withRegs_.emplace_back(s->slot, reg);
         const uint32_t start = pc();
-        exprInto(s->rhs, s->slot);
-        out(Opc::NeedObj, 1, static_cast<uint16_t>(s->slot));
+        exprInto(s->rhs, reg);
+        out(Opc::NeedObj, 1, static_cast<uint16_t>(reg));
         // An error in the header goes on into the body, which runs with no object.
         addRange(start, s->line, s->col, pc());
         block(s->body);
-        out(Opc::Kill, 0, static_cast<uint16_t>(s->slot));
+        out(Opc::Kill, 0, static_cast<uint16_t>(reg));
+        counted_[static_cast<size_t>(reg)] = false;
+        withRegs_.pop_back();
+        freeTo(mark);
+    }
+
+    // The register of the With object the member expressions of With s->slot == key use.
+    int withReg(int key) const
+    {
+        for (auto it = withRegs_.rbegin(); it != withRegs_.rend(); ++it)
+            if (it->first == key)
+                return it->second;
+        return -1;
     }
 
     // ---- expressions ----
@@ -1122,8 +1215,8 @@ private:
         case EK::Call: return call(e, want, false);
         case EK::Member: return member(e, want);
         case EK::With: {
-            if (e->slot >= 0)
-                return e->slot;
+            if (const int r = e->slot >= 0 ? withReg(e->slot) : -1; r >= 0)
+                return r;
             // .member outside any With compiles, and fails when it runs.
             const int d = want >= 0 ? want : temp();
             raisePlain(err::InvalidReference);
@@ -1433,8 +1526,8 @@ private:
         Expr *base = m->a;
         if (base->kind == EK::Ident && base->res == Res::Local)
             return base->slot;
-        if (base->kind == EK::With && base->slot >= 0)
-            return base->slot;
+        if (base->kind == EK::With && base->slot >= 0 && withReg(base->slot) >= 0)
+            return withReg(base->slot);
         const int t = temp();
         exprInto(base, t);
         mayHoldObject(t);
@@ -1712,6 +1805,8 @@ private:
     Globals &g_;
     Proc *p_;
     Code &c_;
+    int locals_ = 0; // registers below are the procedure's variables, above temporaries
+    std::vector<std::pair<int, int>> withRegs_; // With blocks open: (s->slot, register)
     int next_ = 0;
     int max_ = 0;
     int line_ = 0;
@@ -1719,8 +1814,10 @@ private:
     std::vector<bool> refSlots_;
     std::vector<bool> counted_;
     std::vector<LoopCtx> loops_;
-    QHash<uint32_t, uint32_t> globalIndex_;
-    QHash<QString, uint32_t> constantIndex_;
+    EntryIndex<uint32_t> globalIndex_;
+    EntryIndex<QString> textIndex_; // constants by value, keeping their subtype
+    EntryIndex<std::pair<int, int64_t>> numberIndex_;
+    EntryIndex<QString> spelledIndex_;
     int caseElse_ = -1; // switchTable(): the Case Else arm
     std::vector<Stub> stubs_;
 };
@@ -1731,14 +1828,48 @@ Code *newCode(Unit &u)
     return u.codes.back().get();
 }
 
-void generateProc(Unit &u, Globals &g, Proc *p)
+} // namespace
+
+void generateProc(Unit &u, Globals &g, Proc *p, const Block &body)
 {
     Code *c = newCode(u);
-    Gen(u, g, p, *c).body(p->body);
+    Gen(u, g, p, *c).body(body);
     p->code = c;
 }
 
-} // namespace
+void generateProc(Unit &u, Globals &g, Proc *p)
+{
+    generateProc(u, g, p, p->body);
+}
+
+class MainCode::Impl
+{
+public:
+    Impl(Unit &u, Globals &g)
+        : code(newCode(u))
+        , gen(u, g, u.main, *code)
+    { }
+    Code *code;
+    Gen gen;
+};
+
+MainCode::MainCode(Unit &unit, Globals &globals)
+    : unit_(unit)
+    , d_(std::make_unique<Impl>(unit, globals))
+{ }
+
+MainCode::~MainCode() = default;
+
+void MainCode::statement(Stmt *s)
+{
+    d_->gen.statement(s);
+}
+
+void MainCode::finish()
+{
+    d_->gen.end();
+    unit_.main->code = d_->code;
+}
 
 void generateCode(Unit &unit, Globals &globals)
 {
@@ -1754,16 +1885,6 @@ void generateCode(Unit &unit, Globals &globals)
     for (ClassDef *cls : unit.classes)
         for (Proc *p : cls->procs)
             generateProc(unit, globals, p);
-}
-
-void regenerateRebound(Globals &globals)
-{
-    std::vector<Proc *> procs = std::move(globals.reboundProcs);
-    globals.reboundProcs.clear();
-    std::sort(procs.begin(), procs.end());
-    procs.erase(std::unique(procs.begin(), procs.end()), procs.end());
-    for (Proc *p : procs)
-        generateProc(*p->unit, globals, p);
 }
 
 } // namespace vbs

@@ -48,7 +48,7 @@ struct Ctx
     Proc *proc = nullptr;
     ClassDef *cls = nullptr;
     bool isMain = true;
-    QHash<QString, int> locals;
+    NameSlots locals;
     QSet<QString> implicit; // locals made by use, not declared
     QHash<QString, Value> consts;
     std::vector<int> withSlots;
@@ -57,14 +57,118 @@ struct Ctx
     int resultSlot = -1;
 };
 
+} // namespace
+
 class Compiler
 {
 public:
-    Compiler(Unit &u, Globals &g)
+    // keepTree: the tree stays with the code (the interpreter's), so late uses are its nodes.
+    Compiler(Unit &u, Globals &g, bool keepTree)
         : u_(u)
         , g_(g)
         , arena_(&u.nodes)
+        , keepTree_(keepTree)
     { }
+
+    // ---- a text a part at a time (see Resolver) ----
+    Resolver::Found lookup(const QString &name) const
+    {
+        if (pending_.contains(name))
+            return Resolver::Found::ThisText;
+        const int gi = g_.find(name);
+        if ((gi >= 0 && g_.table[static_cast<size_t>(gi)].kind != GKind::Undeclared)
+            || findConstant(name) || name == u"err"_s || name == u"eval"_s || name == u"execute"_s
+            || name == u"executeglobal"_s || name == u"getref"_s || findBuiltin(name))
+            return Resolver::Found::Elsewhere;
+        return Resolver::Found::Nowhere;
+    }
+    void define(Proc *p)
+    {
+        Pending d;
+        d.kind = GKind::Proc;
+        d.proc = p;
+        define(p->name, p->spelling, d, p->line, p->col);
+    }
+    void define(ClassDef *c)
+    {
+        Pending d;
+        d.kind = GKind::Class;
+        d.cls = c;
+        define(c->name, c->spelling, d, c->line, 1);
+    }
+    void defineVariable(const DimDecl &dim)
+    {
+        Pending d;
+        d.kind = GKind::Var;
+        define(dim.name, dim.spelling, d, dim.line, dim.col);
+    }
+    void defineConstant(const ConstDecl &cd)
+    {
+        Ctx empty;
+        Pending d;
+        d.kind = GKind::Const;
+        d.value = constValue(cd.value, empty);
+        define(cd.name, cd.spelling, d, cd.line, cd.col);
+    }
+    void statement(Stmt *s, NodeArena &nodes)
+    {
+        if (!streamMain_) {
+            streamMain_ = std::make_unique<Ctx>(mainContext(CompileScope {}));
+        }
+        arena_ = &nodes;
+        stmt(s, *streamMain_);
+    }
+    void procedure(Proc *p, NodeArena &nodes)
+    {
+        arena_ = &nodes;
+        procedure(p, nullptr);
+    }
+    void classDef(ClassDef *c, NodeArena &nodes)
+    {
+        arena_ = &nodes;
+        classDef(c);
+    }
+    void finish()
+    {
+        if (!streamMain_)
+            streamMain_ = std::make_unique<Ctx>(mainContext(CompileScope {}));
+        finishProc(u_.main, *streamMain_);
+        part(Resolver::Phase::Install, 0);
+        install();
+        releaseInTextOrder();
+        bindLateLocals();
+    }
+
+    void part(Resolver::Phase phase, uint32_t ordinal)
+    {
+        ranked_ = true;
+        part_ = (static_cast<uint64_t>(phase) << 56) | (static_cast<uint64_t>(ordinal) << 32);
+    }
+
+    // Resolves again a procedure's body read anew: into its frame as it is.
+    void again(Proc *p, Proc *again, ClassDef *cls, NodeArena &nodes)
+    {
+        arena_ = &nodes;
+        again_ = true;
+        Ctx c;
+        c.proc = p;
+        c.cls = p->cls;
+        c.isMain = false;
+        c.locals = p->locals;
+        c.numLocals = p->numLocals;
+        for (const QString &n : p->implicitLocals)
+            if (c.locals.contains(n))
+                c.implicit.insert(n);
+        if (cls) {
+            Ctx empty;
+            empty.cls = p->cls;
+            for (ConstDecl &cd : cls->consts)
+                classConsts_[p->cls].insert(cd.name, constValue(cd.value, empty));
+        }
+        for (ConstDecl &cd : again->consts)
+            c.consts.insert(cd.name, constValue(cd.value, c));
+        block(again->body, c);
+    }
 
     void program(const CompileScope &scope)
     {
@@ -133,17 +237,42 @@ private:
         return c;
     }
 
+    // A module name this text made is used: its place in the release order is that of its
+    // first use had the text been resolved whole (top level, procedures, classes, the rest).
+    void used(int gi)
+    {
+        if (!ranked_ || gi < base_)
+            return;
+        const auto k = static_cast<size_t>(gi - base_);
+        if (rank_.size() <= k)
+            rank_.resize(k + 1, UINT64_MAX);
+        rank_[k] = std::min(rank_[k], part_ | uses_++);
+    }
+
+    void releaseInTextOrder()
+    {
+        auto &order = g_.order;
+        const auto rank = [&](uint32_t gi) {
+            const auto k = static_cast<size_t>(gi) - static_cast<size_t>(base_);
+            return k < rank_.size() ? rank_[k] : UINT64_MAX;
+        };
+        std::stable_sort(order.begin() + static_cast<std::ptrdiff_t>(orderBase_), order.end(),
+                         [&](uint32_t a, uint32_t b) { return rank(a) < rank(b); });
+        rank_ = std::vector<uint64_t>();
+    }
+
+    void define(const QString &name, const QString &spelling, Pending p, int line, int col)
+    {
+        // A procedure defined again replaces the earlier one.
+        auto it = pending_.constFind(name);
+        if (it != pending_.constEnd() && !(it->kind == GKind::Proc && p.kind == GKind::Proc))
+            fail(err::NameRedefined, line, col);
+        p.spelling = spelling;
+        pending_.insert(name, p);
+    }
+
     void collectModule()
     {
-        auto define = [&](const QString &name, const QString &spelling, Pending p, int line,
-                          int col) {
-            // A procedure defined again replaces the earlier one.
-            auto it = pending_.constFind(name);
-            if (it != pending_.constEnd() && !(it->kind == GKind::Proc && p.kind == GKind::Proc))
-                fail(err::NameRedefined, line, col);
-            p.spelling = spelling;
-            pending_.insert(name, p);
-        };
         for (Proc *p : u_.procs) {
             Pending d;
             d.kind = GKind::Proc;
@@ -202,6 +331,7 @@ private:
     {
         for (auto it = pending_.begin(); it != pending_.end(); ++it) {
             int i = g_.intern(it.key(), it->spelling);
+            used(i);
             Global &gl = g_.table[static_cast<size_t>(i)];
             switch (it->kind) {
             case GKind::Var:
@@ -244,8 +374,10 @@ private:
     void finishProc(Proc *p, Ctx &c)
     {
         p->numLocals = c.numLocals;
-        p->locals = c.locals;
-        p->implicitLocals = c.implicit;
+        // The context ends here: its tables become the procedure's.
+        p->locals = std::move(c.locals);
+        p->locals.squeeze();
+        p->implicitLocals = std::move(c.implicit);
         p->hasByVal = false;
         for (const Param &prm : p->params)
             p->hasByVal = p->hasByVal || prm.byVal;
@@ -501,6 +633,7 @@ private:
             break;
         case EK::New:
             e->slot = g_.intern(e->name, e->spelling);
+            used(e->slot);
             e->global = &g_.table[static_cast<size_t>(e->slot)];
             break;
         case EK::Unary:
@@ -515,12 +648,21 @@ private:
 
     void resolveName(Expr *e, Ctx &c, bool forCall, bool declare)
     {
+        const qsizetype implicitBefore = c.implicit.size();
         resolveName2(e, c, forCall, declare);
-        if (e->res == Res::Global)
-            e->global = &g_.table[static_cast<size_t>(e->slot)];
-        else if (e->res == Res::Local && c.proc && c.proc->kind != ProcKind::Main
-                 && c.implicit.contains(e->name)) {
-            late_.push_back({c.proc, e});
+        if (e->res == Res::Global) {
+            used(e->slot);
+            Global &gl = g_.table[static_cast<size_t>(e->slot)];
+            e->global = &gl;
+            auto pit = pending_.constFind(e->name);
+            e->gkind = pit != pending_.constEnd() ? pit->kind : gl.kind;
+        } else if (e->res == Res::Local && c.proc && c.proc->kind != ProcKind::Main
+                   && c.implicit.contains(e->name) && !again_) {
+            // Without the tree, the name is recorded once, where it became a local.
+            if (keepTree_)
+                late_.push_back({c.proc, e, e->slot});
+            else if (c.implicit.size() != implicitBefore)
+                late_.push_back({c.proc, nullptr, e->slot, e->name});
             c.proc->tracksRunning = true;
         }
     }
@@ -528,9 +670,10 @@ private:
     void bindLateLocals()
     {
         vbs::bindLateLocals(g_);
-        for (const Globals::LateUse &u : late_) {
-            g_.lateLocals[u.use->name].push_back(u);
-            if (const int gi = g_.find(u.use->name); gi >= 0)
+        for (const Late &u : late_) {
+            const QString &name = u.use ? u.use->name : u.name;
+            g_.lateLocals[name].push_back({u.proc, u.use, u.slot});
+            if (const int gi = g_.find(name); gi >= 0)
                 g_.table[static_cast<size_t>(gi)].lateUses = true;
         }
         late_.clear();
@@ -661,15 +804,101 @@ private:
     NodeArena *arena_; // where nodes the compiler adds go: the tree's own
     QHash<QString, Pending> pending_;
     QHash<ClassDef *, QHash<QString, Value>> classConsts_;
-    std::vector<Globals::LateUse> late_;
+    struct Late
+    {
+        Proc *proc;
+        Expr *use;
+        int slot;
+        QString name; // without a use
+    };
+    std::vector<Late> late_;
     bool procScope_ = false; // Execute in a procedure: the text's Dims are locals
+    bool keepTree_;
+    bool again_ = false; // resolving a body read again: its late uses are recorded already
+    // The release order of the names this text adds (used()): set by a text's parts.
+    bool ranked_ = false;
+    uint64_t part_ = 0;
+    uint32_t uses_ = 0;
+    int base_ = static_cast<int>(g_.table.size());
+    size_t orderBase_ = g_.order.size();
+    std::vector<uint64_t> rank_;
+    std::unique_ptr<Ctx> streamMain_; // the top level of a text compiled a part at a time
 };
-
-} // namespace
 
 void compileProgram(Unit &unit, Globals &globals, const CompileScope &scope)
 {
-    Compiler(unit, globals).program(scope);
+    Compiler(unit, globals, true).program(scope);
+}
+
+Resolver::Resolver(Unit &unit, Globals &globals)
+    : c_(std::make_unique<Compiler>(unit, globals, false))
+{ }
+
+Resolver::~Resolver() = default;
+
+void Resolver::program(const CompileScope &scope)
+{
+    c_->program(scope);
+}
+
+void Resolver::expression(const CompileScope &scope)
+{
+    c_->expression(scope);
+}
+
+Resolver::Found Resolver::lookup(const QString &name) const
+{
+    return c_->lookup(name);
+}
+
+void Resolver::define(Proc *p)
+{
+    c_->define(p);
+}
+
+void Resolver::define(ClassDef *c)
+{
+    c_->define(c);
+}
+
+void Resolver::defineVariable(const DimDecl &d)
+{
+    c_->defineVariable(d);
+}
+
+void Resolver::defineConstant(const ConstDecl &c)
+{
+    c_->defineConstant(c);
+}
+
+void Resolver::statement(Stmt *s, NodeArena &nodes)
+{
+    c_->statement(s, nodes);
+}
+
+void Resolver::procedure(Proc *p, NodeArena &nodes)
+{
+    c_->procedure(p, nodes);
+}
+
+void Resolver::classDef(ClassDef *c, NodeArena &nodes)
+{
+    c_->classDef(c, nodes);
+}
+
+void Resolver::finish()
+{
+    c_->finish();
+}
+
+void Resolver::part(Phase phase, uint32_t ordinal)
+{
+    c_->part(phase, ordinal);
+}
+
+void Resolver::resolveAgain(Globals &globals, Proc *p, Proc *again, ClassDef *cls, NodeArena &nodes)
+{
+    Compiler(*p->unit, globals, false).again(p, again, cls, nodes);
 }
 
 namespace {
@@ -685,7 +914,7 @@ bool bindUses(Globals &g, const QString &name, std::vector<Globals::LateUse> &us
     gl.lateUses = false;
     auto held = [](const Globals::LateUse &u) {
         for (const Proc::Running *r = u.proc->running; r; r = r->next)
-            if (!r->locals[u.use->slot].isEmpty())
+            if (!r->locals[u.slot].isEmpty())
                 return true;
         return false;
     };
@@ -697,9 +926,11 @@ bool bindUses(Globals &g, const QString &name, std::vector<Globals::LateUse> &us
             continue;
         }
         // Eval and Execute in the procedure find the module's name from now on, too.
-        u.proc->locals.remove(u.use->name);
+        u.proc->locals.remove(name);
         g.reboundProcs.push_back(u.proc);
         Expr *e = u.use;
+        if (!e)
+            continue; // its code is made again from the text
         if (gl.kind == GKind::Const) {
             e->res = Res::Const;
             e->value = gl.value;
@@ -707,6 +938,7 @@ bool bindUses(Globals &g, const QString &name, std::vector<Globals::LateUse> &us
             e->res = Res::Global;
             e->slot = gi;
             e->global = &gl;
+            e->gkind = gl.kind;
         }
     }
     if (waiting.size() != uses.size()) {
@@ -738,7 +970,7 @@ void bindLateLocals(Globals &g, const QString &name)
 
 void compileExpression(Unit &unit, Globals &globals, const CompileScope &scope)
 {
-    Compiler(unit, globals).expression(scope);
+    Compiler(unit, globals, true).expression(scope);
 }
 
 const Builtin *findBuiltin(const QString &lowerName)

@@ -10,10 +10,9 @@
 #include <QString>
 
 #include <deque>
+#include <memory>
 
 namespace vbs {
-
-enum class GKind : uint8_t { Undeclared, Var, Const, Proc, Class, Object };
 
 struct Global
 {
@@ -35,10 +34,13 @@ struct Globals
     // Undeclared names that procedures use as implicit locals. When later text (Execute,
     // ExecuteGlobal) makes the name a module name, those uses bind to it instead.
     // (see bindLateLocals).
+    // A use in a kept tree (use), or, where the tree is dropped once the code exists, the
+    // procedure's one slot for the name: its code is then made again (regenerateRebound).
     struct LateUse
     {
         Proc *proc;
         Expr *use;
+        int slot;
     };
     QHash<QString, std::vector<LateUse>> lateLocals;
     // Counts those rebindings: code specialised on a name being a local checks it is current.
@@ -47,6 +49,10 @@ struct Globals
     std::vector<QString> rebound;
     // The procedures whose uses were rebound since their code was last made.
     std::vector<Proc *> reboundProcs;
+
+    // The entries in the order their values are released when the module ends: that of the
+    // names' first uses in the text, however the text was compiled (see Resolver).
+    std::vector<uint32_t> order;
 
     int find(const QString &name) const { return index.value(name, -1); }
     int intern(const QString &name, const QString &spelling)
@@ -59,6 +65,7 @@ struct Globals
         table.back().spelling = spelling;
         table.back().lateUses = lateLocals.contains(name);
         index.insert(name, i);
+        order.push_back(static_cast<uint32_t>(i));
         return i;
     }
 };
@@ -80,6 +87,52 @@ struct CompileScope
 };
 
 void compileProgram(Unit &unit, Globals &globals, const CompileScope &scope);
+
+class Compiler;
+
+// Resolution for code whose tree is dropped once it is made (the bytecode machine's): the text
+// whole, or a part at a time as the parser hands them over. Implicit locals are recorded by
+// name and slot, not by use. Throws ScriptError (compile).
+class Resolver
+{
+public:
+    Resolver(Unit &unit, Globals &globals);
+    ~Resolver();
+    Resolver(const Resolver &) = delete;
+    Resolver &operator=(const Resolver &) = delete;
+
+    void program(const CompileScope &scope);
+    void expression(const CompileScope &scope);
+
+    // How a name not local to a procedure resolves at module level now: a definition of
+    // this text so far, a name defined before or a built-in one, or neither (yet).
+    enum class Found : uint8_t { ThisText, Elsewhere, Nowhere };
+    Found lookup(const QString &name) const;
+    // The text's module-level definitions, as it makes them (redefinitions throw).
+    void define(Proc *p);
+    void define(ClassDef *c);
+    void defineVariable(const DimDecl &d);
+    void defineConstant(const ConstDecl &c); // evaluates its value now
+    // Parts, their nodes (and those the resolver adds) in nodes.
+    void statement(Stmt *s, NodeArena &nodes); // of the text's top level, in order
+    void procedure(Proc *p, NodeArena &nodes);
+    void classDef(ClassDef *c, NodeArena &nodes);
+    // After the last part: the top level's shape, then the definitions go into the table.
+    void finish();
+    // What the parts resolved next are (a procedure's or class's place among its kind): the
+    // names the text adds are released in the order a whole text would have made them.
+    enum class Phase : uint8_t { Main, Procedure, Class, Install };
+    void part(Phase phase, uint32_t ordinal);
+
+    // The body of p read again from the text (again), resolved into p's frame as it stands:
+    // its slots unchanged, the names it no longer has as locals (Proc::locals) found anew.
+    // cls: the class read again with it, for a method's constants.
+    static void resolveAgain(Globals &globals, Proc *p, Proc *again, ClassDef *cls,
+                             NodeArena &nodes);
+
+private:
+    std::unique_ptr<Compiler> c_;
+};
 // Binds implicit locals whose names the module now defines (declared, or assigned by a run)
 // to the module's names, except in
 // procedures with a running frame that has already given the local a value: theirs wait

@@ -1,6 +1,7 @@
 #include "engine.h"
 
 #include "codegen.h"
+#include "frontend.h"
 #include "interpreter.h"
 #include "machine.h"
 #include "parser.h"
@@ -26,13 +27,8 @@ public:
                                   bool expression) override
     {
         m_.globals().rebound.clear();
-        std::shared_ptr<Unit> u = expression ? parseExpression(text) : parseProgram(text);
         Machine::RunningLists lists(m_);
-        if (expression)
-            compileExpression(*u, m_.globals(), scope);
-        else
-            compileProgram(*u, m_.globals(), scope);
-        generateCode(*u, m_.globals());
+        std::shared_ptr<Unit> u = compileText(text, m_.globals(), scope, expression);
         if (std::getenv("VBS_DISASM"))
             for (const auto &c : u->codes)
                 qDebug().noquote() << disassemble(*c);

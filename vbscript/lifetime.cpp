@@ -32,10 +32,10 @@ void Lifetime::releaseValues(Globals &globals, bool hostObjects, bool constants)
     constexpr int kRounds = 16;
     for (int round = 0; round < kRounds; ++round) {
         const uint64_t made = dictionariesMade_;
-        // By index: a terminator that compiles text may add names, and a deque's iterators
+        // By position: a terminator that compiles text may add names, and a deque's iterators
         // do not survive that (its elements do).
-        for (size_t i = 0; i < globals.table.size(); ++i) {
-            Global &g = globals.table[i];
+        for (size_t k = 0; k < globals.order.size(); ++k) {
+            Global &g = globals.table[globals.order[k]];
             if ((hostObjects || g.kind != GKind::Object) && (constants || g.kind != GKind::Const)) {
                 Value gone = std::move(g.value);
             }

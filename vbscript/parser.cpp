@@ -33,6 +33,57 @@ enum Prec : int {
     PPow,
 };
 
+// Tokens by position, in blocks that never move: references to them stay valid as more are
+// read, and the blocks wholly before a released position are used again (a few of them; a
+// text read whole first releases them all).
+class TokenBuffer
+{
+public:
+    Token &at(size_t i) { return blocks_[(i >> kShift) - first_][i & kMask]; }
+    size_t end() const { return end_; } // one past the last token read
+    Token &back() { return at(end_ - 1); }
+    Token &append()
+    {
+        if ((end_ >> kShift) - first_ == blocks_.size()) {
+            if (spare_.empty()) {
+                blocks_.push_back(std::make_unique<Token[]>(kBlock));
+            } else {
+                blocks_.push_back(std::move(spare_.back()));
+                spare_.pop_back();
+            }
+        }
+        return at(end_++);
+    }
+    void releaseBefore(size_t i)
+    {
+        // Released blocks stay as empty places at the front until they are half the list, so
+        // that releasing costs the same however many tokens are kept after it.
+        while (first_ + head_ < (i >> kShift) && head_ + 1 < blocks_.size()) {
+            if (spare_.size() < kSpare)
+                spare_.push_back(std::move(blocks_[head_]));
+            else
+                blocks_[head_].reset();
+            ++head_;
+        }
+        if (head_ > 0 && head_ * 2 >= blocks_.size()) {
+            blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(head_));
+            first_ += head_;
+            head_ = 0;
+        }
+    }
+
+private:
+    static constexpr size_t kShift = 6;
+    static constexpr size_t kBlock = size_t(1) << kShift;
+    static constexpr size_t kMask = kBlock - 1;
+    static constexpr size_t kSpare = 4;
+    std::vector<std::unique_ptr<Token[]>> blocks_;
+    std::vector<std::unique_ptr<Token[]>> spare_;
+    size_t first_ = 0; // the block number of blocks_[0]
+    size_t head_ = 0; // blocks_[0, head_) are released
+    size_t end_ = 0;
+};
+
 class Parser
 {
 public:
@@ -46,18 +97,24 @@ public:
         , sink_(sink)
         , arena_(&u_->nodes)
     {
-        do {
-            buf_.emplace_back();
-            lex_.next(buf_.back());
-        } while (lexAll && buf_.back().kind != Tok::End);
+        do
+            lex_.next(buf_.append());
+        while (lexAll && buf_.back().kind != Tok::End);
+    }
+
+    void startMain()
+    {
+        if (!u_->main) {
+            u_->main = u_->newProc();
+            u_->main->kind = ProcKind::Main;
+        }
+        proc_ = u_->main;
     }
 
     void program()
     {
-        Proc *main = u_->newProc();
-        main->kind = ProcKind::Main;
-        u_->main = main;
-        proc_ = main;
+        startMain();
+        Proc *main = u_->main;
         bool started = false; // Option Explicit must come before any other statement
         while (true) {
             skipSeparators();
@@ -118,6 +175,20 @@ public:
         u_->procs.shrink_to_fit();
     }
 
+    // One definition read again, the parser standing on its first word.
+    Proc *procedureAgain(const Proc &like)
+    {
+        startMain();
+        parseProc(like.isPublic, like.isDefault, nullptr);
+        return u_->procs.back();
+    }
+    ClassDef *classAgain()
+    {
+        startMain();
+        parseClass();
+        return u_->classes.back();
+    }
+
     void expressionOnly()
     {
         Proc *main = u_->newProc();
@@ -136,18 +207,16 @@ public:
 private:
     // ---- tokens ----
     // Tokens are read as the parser needs them and kept from the current statement's start
-    // (release()), so that it can step back inside a statement. A deque: references to the
-    // tokens kept stay valid as more are read.
-    const Token &cur() const { return buf_[p_ - base_]; }
+    // (release()), so that it can step back inside a statement.
+    const Token &cur() const { return buf_.at(p_); }
     const Token &token(size_t i) const
     {
-        while (base_ + buf_.size() <= i) {
+        while (buf_.end() <= i) {
             if (buf_.back().kind == Tok::End)
                 return buf_.back();
-            buf_.emplace_back();
-            lex_.next(buf_.back());
+            lex_.next(buf_.append());
         }
-        return buf_[i - base_];
+        return buf_.at(i);
     }
     const Token &peekTok(size_t k) const { return token(p_ + k); }
     void next()
@@ -160,10 +229,7 @@ private:
     // A statement starts here: the tokens before it are not looked at again.
     void release()
     {
-        while (base_ < p_) {
-            buf_.pop_front();
-            ++base_;
-        }
+        buf_.releaseBefore(p_);
         spacedParens_.clear();
         lastParenOwner_ = nullptr;
     }
@@ -1355,8 +1421,7 @@ private:
 
     std::shared_ptr<Unit> u_;
     mutable Lexer lex_;
-    mutable std::deque<Token> buf_;
-    mutable size_t base_ = 0; // the position of buf_.front()
+    mutable TokenBuffer buf_;
     size_t p_ = 0;
     ProgramSink *sink_;
     NodeArena *arena_; // where new nodes go
@@ -1388,6 +1453,18 @@ void parseProgram(const std::shared_ptr<Unit> &unit, ProgramSink &sink)
 {
     Parser p(unit, &sink, false);
     p.program();
+}
+
+Proc *parseAgain(const std::shared_ptr<Unit> &scratch, const Proc &p, qsizetype lineStart)
+{
+    Parser parser(scratch, nullptr, false, p.pos, p.posLine, lineStart);
+    return parser.procedureAgain(p);
+}
+
+ClassDef *parseAgain(const std::shared_ptr<Unit> &scratch, const ClassDef &c, qsizetype lineStart)
+{
+    Parser parser(scratch, nullptr, false, c.pos, c.posLine, lineStart);
+    return parser.classAgain();
 }
 
 std::shared_ptr<Unit> parseExpression(const QString &text)

@@ -30,6 +30,12 @@ public:
 
 // The same read a part at a time into sink (unit's source set): no tree of the whole text.
 void parseProgram(const std::shared_ptr<Unit> &unit, ProgramSink &sink);
+// A definition read again from the text it came from (scratch: a unit with that text, for
+// the nodes): the module-level procedure like p, or the class like c with its methods.
+// lineStart: where the definition's first line begins in the text.
+Proc *parseAgain(const std::shared_ptr<Unit> &scratch, const Proc &p, qsizetype lineStart);
+ClassDef *parseAgain(const std::shared_ptr<Unit> &scratch, const ClassDef &c, qsizetype lineStart);
+
 // A single expression (Eval).
 std::shared_ptr<Unit> parseExpression(const QString &text);
 

@@ -126,8 +126,8 @@ public:
 const QString &Machine::spelling(const Ins *pc) const
 {
     const Code *code = frames_.back().code;
-    auto it = code->spellings.constFind(static_cast<uint32_t>(pc - code->ins.data()));
-    return it == code->spellings.constEnd() ? kNoName : *it;
+    const QString *name = code->spellingAt(static_cast<uint32_t>(pc - code->ins.data()));
+    return name ? *name : kNoName;
 }
 
 int64_t Machine::elementIndex(const ArrayData &a, std::span<Value> args)

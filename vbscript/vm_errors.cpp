@@ -36,6 +36,13 @@ bool Machine::handle(ScriptError &e)
     }
 }
 
+const QString *Code::spellingAt(uint32_t pc) const noexcept
+{
+    auto it = std::lower_bound(spellings.begin(), spellings.end(), pc,
+                               [](const auto &s, uint32_t p) { return s.first < p; });
+    return it != spellings.end() && it->first == pc ? &spelled[it->second] : nullptr;
+}
+
 const PcRange *Code::rangeAt(uint32_t pc) const noexcept
 {
     auto it = std::upper_bound(ranges.begin(), ranges.end(), pc,

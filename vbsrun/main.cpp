@@ -145,6 +145,7 @@ int main(int argc, char **argv)
     }
     QString source = vbs::decodeSource(bytes);
     warnOfInvalidText(name, bytes);
+    bytes = QByteArray(); // a large script's bytes need not stay while it runs
     skipInterpreterLine(source);
 
     ConsoleHost host;

@@ -30,3 +30,18 @@ Class Definer
     End Sub
 End Class
 Dim holder : Set holder = New Definer
+
+' The order is that of the whole text: its top level first, then its procedures. A procedure
+' written above the statements that first name a variable does not move that variable ahead.
+Class Noisy
+    Public Tag
+    Private Sub Class_Terminate()
+        WScript.Echo "terminate " & Tag
+    End Sub
+End Class
+Dim first, second
+Sub Fill
+    Set second = New Noisy : second.Tag = "second, named first in a procedure"
+End Sub
+Set first = New Noisy : first.Tag = "first, named by the top level"
+Fill
