@@ -402,6 +402,7 @@ struct Interpreter::Args
             for (auto &a : *locked) {
                 --a->locks;
                 --a->pins;
+                --a->elementRefs;
             }
     }
 };
@@ -2285,6 +2286,7 @@ void Interpreter::evalArgs(const std::vector<Expr *> &src, Frame &f, Args &out, 
                     int64_t idx = elementIndex(arr, subs.span());
                     ++arr.locks;
                     ++arr.pins;
+                    ++arr.elementRefs;
                     if (!out.locked)
                         out.locked = std::make_unique<std::vector<Ptr<ArrayData>>>();
                     out.locked->emplace_back(&arr);

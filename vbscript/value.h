@@ -77,7 +77,7 @@ public:
         u_.i64 = 0;
     }
     // A copy of an array one of whose elements is passed by reference right now is taken at
-    // once (see ArrayData::pins): may throw std::bad_alloc.
+    // once (see ArrayData::elementRefs): may throw std::bad_alloc.
     inline Value(const Value &o);
     Value(Value &&o) noexcept
         : type_(o.type_)
@@ -341,12 +341,13 @@ public:
     bool fixed = false; // declared with Dim a(n): cannot be ReDim'd or Erased to nothing
     bool strings = false; // a String array (Split, Filter): every element is a String
     int32_t locks = 0; // > 0 while For Each or a ByRef element holds it: ReDim/Erase raise 10
-    // References held by by-reference element arguments into this array. They are not
-    // sharing: changing an element must not copy the array away from those references. A
-    // write through such a reference changes the array in place, so while any is held a copy
-    // of the array's value is made at once (snapshot), not shared: it must neither see the
-    // write nor end up inside the array itself.
+    // References held by For Each and by by-reference element arguments into this array.
+    // They are not sharing: changing an element must not copy the array away from them.
     int32_t pins = 0;
+    // The by-reference element arguments among them. A write through one changes the array
+    // in place, so while any is held a copy of the array's value is made at once (snapshot),
+    // not shared: it must neither see the write nor end up inside the array itself.
+    int32_t elementRefs = 0;
     // Whether a change must copy first.
     bool shared() const noexcept { return refCount() - pins > 1; }
 
@@ -431,7 +432,7 @@ VBS_INLINE Value::Value(const Value &o)
     : type_(o.type_)
     , u_(o.u_)
 {
-    if (type_ == Type::Array && u_.a->pins) [[unlikely]] {
+    if (type_ == Type::Array && u_.a->elementRefs) [[unlikely]] {
         u_.a = ArrayData::snapshot(*o.u_.a);
         return;
     }
