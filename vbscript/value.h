@@ -428,7 +428,8 @@ inline const QString &Value::rawString() const noexcept
     return u_.s->str;
 }
 
-VBS_INLINE Value::Value(const Value &o)
+// Left to the compiler: forced into the bytecode machine's loop it costs that loop registers.
+inline Value::Value(const Value &o)
     : type_(o.type_)
     , u_(o.u_)
 {
