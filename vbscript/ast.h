@@ -1,5 +1,5 @@
 // The syntax tree. The parser builds it; the compiler fills in the resolution fields (slots,
-// global indices, builtins), after which the interpreter walks it without looking up names.
+// global indices, builtins), after which the code generator turns it into bytecode.
 #pragma once
 
 #include "bytecode.h"
@@ -82,39 +82,17 @@ enum class Res : uint8_t {
 // What a module name is (Global::kind).
 enum class GKind : uint8_t { Undeclared, Var, Const, Proc, Class, Object };
 
-struct Expr;
-struct Frame;
-class Interpreter;
-// How the interpreter evaluates a node: chosen on its first evaluation by its kind, then
-// called directly, so that each place that evaluates has its own indirect call to predict.
-using EvalFn = Value (*)(Interpreter &, Expr *, Frame &);
-Value evalFirst(Interpreter &in, Expr *e, Frame &f);
-// As EvalFn, for a node read as a condition (If, While, Do).
-using CondFn = bool (*)(Interpreter &, Expr *, Frame &);
-bool condFirst(Interpreter &in, Expr *e, Frame &f);
-
 struct Expr
 {
-    EvalFn evalFn = &evalFirst;
-    CondFn condFn = &condFirst;
     EK kind = EK::Literal;
     Op op = Op::None;
     Res res = Res::Unresolved;
     GKind gkind = GKind::Undeclared; // Res::Global: what the name is once the text compiled
     bool explicitCheck = false; // Res::Global under Option Explicit: undefined raises 500
-    // Binary: 0 not yet known, 1 an operand may be read in place, 2 neither can be, 3 both
-    // are locals or whole-number literals.
-    // Call: 0 not yet known, 1 its arguments can go straight into a frame, 2 they cannot.
-    uint8_t operandShape = 0;
     int line = 0;
     int col = 0;
     int depth = 1;
     int slot = -1; // Local/Field slot, Global index, member id
-    // Binary: the slots of operands that are locals, copied here when a handler is chosen so
-    // that reading them takes one load less.
-    int aSlot = -1;
-    int bSlot = -1;
-    int cacheId = -1; // Member call cache: the member id in cacheKey's class (see below)
     Value value; // Literal, Const
     QString name; // folded
     QString spelling;
@@ -123,8 +101,6 @@ struct Expr
     std::vector<Expr *> args;
     const Builtin *builtin = nullptr;
     void *global = nullptr; // Res::Global, New: the entry (entries never move)
-    // Member call cache: the script class seen last (its member id is cacheId).
-    const void *cacheKey = nullptr;
 };
 
 enum class SK : uint8_t {
@@ -177,30 +153,8 @@ struct ReDimItem
     std::vector<Expr *> bounds; // upper bounds
 };
 
-// One operator of a statement's integer arithmetic, flattened in postfix order (see
-// execFirst). Each operand is a local, a literal or the result of an earlier step.
-struct IntStep
-{
-    enum Kind : uint8_t { Add, Sub, Mul, Mod, IntDiv };
-    enum Mode : uint8_t { Stack, Local, Literal };
-    Kind kind = Add;
-    Mode aMode = Stack;
-    Mode bMode = Stack;
-    bool aSmall = false; // a Literal operand is an Integer
-    bool bSmall = false;
-    int64_t a = 0; // Local: the slot; Literal: the value
-    int64_t b = 0;
-};
-
-struct Stmt;
-enum class Flow : uint8_t;
-// As EvalFn, for statements.
-using ExecFn = Flow (*)(Interpreter &, Stmt *, Frame &);
-Flow execFirst(Interpreter &in, Stmt *s, Frame &f);
-
 struct Stmt
 {
-    ExecFn execFn = &execFirst;
     SK kind = SK::Nop;
     ExitKind exit = ExitKind::None;
     bool preserve = false;
@@ -209,7 +163,6 @@ struct Stmt
     int line = 0;
     int col = 0;
     int slot = -1; // temp slot (With object, For limits)
-    int dstSlot = -1; // Assign/Set to a local: its slot, copied when a handler is chosen
     Expr *lhs = nullptr; // assignment target, loop variable, Select/With subject
     Expr *rhs = nullptr; // value, For start, For Each collection, loop condition
     Expr *to = nullptr; // For limit
@@ -220,18 +173,6 @@ struct Stmt
     std::vector<ReDimItem> redims;
     std::vector<Expr *> erase;
     std::vector<Expr *> parts; // Append: the operands after the leading variable
-    std::vector<IntStep> intProg; // Assign of integer arithmetic: the value, flattened
-    // Select Case whose items are all whole-number (1) or all text (2) constants, 3 neither,
-    // 0 not yet known: the items in order, with their arms, for a subject of that type.
-    struct CaseKey
-    {
-        int64_t number = 0;
-        const QString *text = nullptr;
-        int arm = 0;
-    };
-    uint8_t caseKind = 0;
-    int caseElse = -1; // the Case Else arm
-    std::vector<CaseKey> caseKeys;
 };
 
 struct DimDecl
@@ -387,7 +328,7 @@ struct Proc
     int outerLocals = 0; // Execute in a procedure: first slots alias the caller's locals
     // Execute in a procedure: slots that alias its dynamic locals (slot, position there).
     std::vector<std::pair<int, int>> dynSlots;
-    // The frames of this procedure now running, innermost first (kept by the interpreter).
+    // The frames of this procedure now running, innermost first (kept by the machine).
     // An implicit local that a running frame has given a value stays that frame's variable
     // when later text defines the name in the module: its uses bind to the module name once
     // no such frame runs (lateBindPending).

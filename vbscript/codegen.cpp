@@ -87,6 +87,8 @@ bool knownValue(const Expr *e, Value &out)
     return false;
 }
 
+bool inert(const Expr *e);
+
 // Whether evaluating e may run code that changes a variable (so an operand read before it in
 // place would see the change).
 bool pure(const Expr *e)
@@ -103,13 +105,20 @@ bool pure(const Expr *e)
         }
         return e->res == Res::Local || e->res == Res::Const || e->res == Res::Field
             || e->res == Res::Err;
-    case EK::Unary:
     case EK::Paren: return e->op != Op::Pos && pure(e->a);
-    case EK::Binary:
-        // An object operand's default value may run script code: only known operands count.
-        return pure(e->a) && pure(e->b);
+    case EK::Unary: return e->op != Op::Pos && inert(e->a);
+    case EK::Binary: return inert(e->a) && inert(e->b);
     default: return false;
     }
+}
+
+// An operand an operator can take without running script code: a variable may hold an object,
+// whose default value is script code.
+bool inert(const Expr *e)
+{
+    if (e->kind == EK::Ident)
+        return e->res == Res::Const && e->value.type() != Type::Object;
+    return pure(e);
 }
 
 struct Var
@@ -130,6 +139,35 @@ struct Stub
     uint32_t target;
 };
 
+// Instruction buffers outlive the generator that filled them, so that generating the next
+// procedure does not grow a fresh one from nothing; the code keeps an exact copy. A stack, as
+// the top level's generator stays open while procedures are made.
+std::vector<std::vector<Ins>> &spareBuffers()
+{
+    thread_local std::vector<std::vector<Ins>> spare;
+    return spare;
+}
+
+std::vector<Ins> spareInstructions()
+{
+    auto &spare = spareBuffers();
+    if (spare.empty())
+        return {};
+    std::vector<Ins> b = std::move(spare.back());
+    spare.pop_back();
+    return b;
+}
+
+void keepInstructions(std::vector<Ins> &&b)
+{
+    // A large top level's buffer is let go rather than held for the thread's life.
+    constexpr size_t kKept = 1 << 16;
+    if (b.capacity() == 0 || b.capacity() > kKept)
+        return;
+    b.clear();
+    spareBuffers().push_back(std::move(b));
+}
+
 struct LoopCtx
 {
     bool isFor;
@@ -144,6 +182,7 @@ public:
         , g_(g)
         , p_(p)
         , c_(c)
+        , ins_(spareInstructions())
     {
         c_.proc = p;
         c_.unit = &u;
@@ -180,6 +219,10 @@ public:
         }
     }
 
+    ~Gen() { keepInstructions(std::move(ins_)); }
+    Gen(const Gen &) = delete;
+    Gen &operator=(const Gen &) = delete;
+
     void body(const Block &b)
     {
         block(b);
@@ -209,11 +252,11 @@ public:
 
 private:
     // ---- emitting ----
-    uint32_t pc() const { return static_cast<uint32_t>(c_.ins.size()); }
+    uint32_t pc() const { return static_cast<uint32_t>(ins_.size()); }
 
     uint32_t out(Opc op, uint8_t x = 0, uint16_t a = 0, uint16_t b = 0, uint16_t c = 0)
     {
-        c_.ins.push_back(Ins {op, x, a, b, c});
+        ins_.push_back(Ins {op, x, a, b, c});
         return pc() - 1;
     }
     uint32_t out2(Opc op, uint8_t x, uint16_t a, uint16_t b, uint16_t c, uint32_t ext)
@@ -221,11 +264,11 @@ private:
         const uint32_t at = out(op, x, a, b, c);
         Ins e {Opc::Ext, 0, 0, 0, 0};
         e.setBx(ext);
-        c_.ins.push_back(e);
+        ins_.push_back(e);
         return at;
     }
     // Points the extension of the two-word instruction at `at` to `target`.
-    void patch(uint32_t at, uint32_t target) { c_.ins[at + 1].setBx(target); }
+    void patch(uint32_t at, uint32_t target) { ins_[at + 1].setBx(target); }
     void patchHere(uint32_t at) { patch(at, pc()); }
 
     void finish()
@@ -233,12 +276,16 @@ private:
         c_.nregs = static_cast<uint32_t>(max_);
         if (max_ > 0xFFF0)
             fail(err::OutOfMemory, p_->line, p_->col);
-        std::sort(c_.ranges.begin(), c_.ranges.end(),
-                  [](const PcRange &a, const PcRange &b) { return a.start < b.start; });
+        // Mostly made in order already: a check is cheaper than a sort, and the stable sort
+        // would allocate.
+        const auto byStart = [](const PcRange &a, const PcRange &b) { return a.start < b.start; };
+        if (!std::is_sorted(c_.ranges.begin(), c_.ranges.end(), byStart))
+            std::sort(c_.ranges.begin(), c_.ranges.end(), byStart);
         // By instruction; of two names for one, the later one counts.
         auto &sp = c_.spellings;
-        std::stable_sort(sp.begin(), sp.end(),
-                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        const auto byPc = [](const auto &a, const auto &b) { return a.first < b.first; };
+        if (!std::is_sorted(sp.begin(), sp.end(), byPc))
+            std::stable_sort(sp.begin(), sp.end(), byPc);
         size_t kept = 0;
         for (size_t i = 0; i < sp.size(); ++i) {
             if (kept > 0 && sp[kept - 1].first == sp[i].first)
@@ -247,7 +294,7 @@ private:
         }
         sp.resize(kept);
         // The code stays as long as its text: no room left over.
-        c_.ins.shrink_to_fit();
+        c_.ins.assign(ins_.begin(), ins_.end());
         c_.k.shrink_to_fit();
         c_.globals.shrink_to_fit();
         c_.builtins.shrink_to_fit();
@@ -350,7 +397,7 @@ private:
     {
         Ins ins {Opc::LoadK, 0, static_cast<uint16_t>(dst), 0, 0};
         ins.setBx(k);
-        c_.ins.push_back(ins);
+        ins_.push_back(ins);
     }
     uint32_t name(const QString &spelling)
     {
@@ -527,7 +574,8 @@ private:
     }
 
     // An object's default value, taken at once: what is evaluated after it sees whatever that
-    // member changed (a Let's subscripts and object, the next operand of a concatenation).
+    // member changed (a Let's subscripts and object, the next operand of a concatenation). A
+    // Let's value is converted here only: a default value that is an object is stored as such.
     void valueNow(const Expr *e, int r)
     {
         if (mayBeObject(e))
@@ -562,7 +610,7 @@ private:
                 Ins ins {isSet ? Opc::Set : Opc::Let, static_cast<uint8_t>(v.x() | mv),
                          static_cast<uint16_t>(r), 0, 0};
                 ins.setBx(v.index);
-                c_.ins.push_back(ins);
+                ins_.push_back(ins);
                 named(pc() - 1, lhs->spelling);
                 consumed(r);
                 return;
@@ -1399,7 +1447,7 @@ private:
             Ins ins {Opc::Let, static_cast<uint8_t>(kVarGlobal | kMove), static_cast<uint16_t>(d),
                      0, 0};
             ins.setBx(g);
-            c_.ins.push_back(ins);
+            ins_.push_back(ins);
             freeTo(o.mark);
             return;
         }
@@ -1805,6 +1853,7 @@ private:
     Globals &g_;
     Proc *p_;
     Code &c_;
+    std::vector<Ins> ins_; // the code as it is made
     int locals_ = 0; // registers below are the procedure's variables, above temporaries
     std::vector<std::pair<int, int>> withRegs_; // With blocks open: (s->slot, register)
     int next_ = 0;

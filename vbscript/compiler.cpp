@@ -62,7 +62,7 @@ struct Ctx
 class Compiler
 {
 public:
-    // keepTree: the tree stays with the code (the interpreter's), so late uses are its nodes.
+    // keepTree: the tree stays with the code (a text compiled whole), so late uses are its nodes.
     Compiler(Unit &u, Globals &g, bool keepTree)
         : u_(u)
         , g_(g)

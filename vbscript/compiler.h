@@ -1,7 +1,7 @@
-// Name resolution: turns a parsed Unit into one the interpreter can run without looking up
-// names. Locals become frame slots, module names indices in the global table, library
-// functions and constants direct pointers and values. Definitions reach the global table only
-// when the whole text compiled.
+// Name resolution: turns a parsed Unit into one the code generator can turn into bytecode
+// without looking up names. Locals become frame slots, module names indices in the global table,
+// library functions and constants direct pointers and values. Definitions reach the global table
+// only when the whole text compiled.
 #pragma once
 
 #include "ast.h"

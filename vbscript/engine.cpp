@@ -2,7 +2,6 @@
 
 #include "codegen.h"
 #include "frontend.h"
-#include "interpreter.h"
 #include "machine.h"
 #include "parser.h"
 
@@ -49,33 +48,21 @@ private:
     uint32_t rebindsSeen_ = 0;
 };
 
-bool useMachine()
-{
-    const char *core = std::getenv("VBS_CORE");
-    return core && std::string_view(core) == "vm";
-}
-
 } // namespace
 
 class Engine::Impl
 {
 public:
     Impl()
+        : machine(std::make_unique<Machine>())
+        , pipeline(std::make_unique<EnginePipeline>(*machine))
     {
-        if (useMachine()) {
-            machine = std::make_unique<Machine>();
-            pipeline = std::make_unique<EnginePipeline>(*machine);
-            machine->setPipeline(pipeline.get());
-        } else {
-            old = std::make_unique<Interpreter>();
-        }
+        machine->setPipeline(pipeline.get());
     }
-    // The machine goes first: the Class_Terminate handlers its teardown runs may compile text.
-    ~Impl() { machine.reset(); }
-    std::unique_ptr<Interpreter> old;
     // The machine goes first: a Class_Terminate it runs at its end may still compile text.
-    std::unique_ptr<EnginePipeline> pipeline;
+    ~Impl() { machine.reset(); }
     std::unique_ptr<Machine> machine;
+    std::unique_ptr<EnginePipeline> pipeline;
 };
 
 Engine::Engine()
@@ -86,57 +73,41 @@ Engine::~Engine() = default;
 
 void Engine::setHost(Host *host)
 {
-    if (d_->machine)
-        d_->machine->setHost(host);
-    else
-        d_->old->setHost(host);
+    d_->machine->setHost(host);
 }
 
 Host &Engine::host()
 {
-    return d_->machine ? d_->machine->host() : d_->old->host();
+    return d_->machine->host();
 }
 
 void Engine::setTimeout(int ms)
 {
-    if (d_->machine)
-        d_->machine->setTimeout(ms);
-    else
-        d_->old->setTimeout(ms);
+    d_->machine->setTimeout(ms);
 }
 
 int Engine::timeout() const
 {
-    return d_->machine ? d_->machine->timeout() : d_->old->timeout();
+    return d_->machine->timeout();
 }
 
 void Engine::setStepLimit(uint64_t steps)
 {
-    if (d_->machine)
-        d_->machine->setStepLimit(steps);
-    else
-        d_->old->setStepLimit(steps);
+    d_->machine->setStepLimit(steps);
 }
 
 void Engine::addObject(const QString &name, Ptr<Object> object)
 {
-    if (d_->machine)
-        d_->machine->addObject(name, std::move(object));
-    else
-        d_->old->addObject(name, std::move(object));
+    d_->machine->addObject(name, std::move(object));
 }
 
 Ptr<Object> Engine::createObject(const QString &progId)
 {
-    return d_->machine ? d_->machine->createObject(progId) : d_->old->createObject(progId);
+    return d_->machine->createObject(progId);
 }
 
 void Engine::addCode(const QString &code)
 {
-    if (!d_->machine) {
-        d_->old->addCode(code);
-        return;
-    }
     Machine &m = *d_->machine;
     Machine::Operation op(m);
     try {
@@ -162,15 +133,11 @@ bool Engine::restart()
 
 bool Engine::restart(std::span<const std::pair<QString, Value>> assignments)
 {
-    if (d_->machine)
-        return d_->machine->restart(assignments);
-    return d_->old->restart(assignments);
+    return d_->machine->restart(assignments);
 }
 
 Value Engine::eval(const QString &expression)
 {
-    if (!d_->machine)
-        return d_->old->eval(expression);
     Machine &m = *d_->machine;
     Machine::Operation op(m);
     try {
@@ -193,8 +160,6 @@ Value Engine::eval(const QString &expression)
 
 Value Engine::run(const QString &name, std::span<const Value> args)
 {
-    if (!d_->machine)
-        return d_->old->run(name, args);
     Machine &m = *d_->machine;
     Machine::Operation op(m);
     try {

@@ -112,6 +112,10 @@ public:
 
     NodeArena *arena() override
     {
+        // Once the top level waits, the parts after it share its nodes' arena: an arena of
+        // its own for each waiting statement would cost a block of nodes per statement.
+        if (held_)
+            return held_;
         if (free_.empty()) {
             arenas_.push_back(std::make_unique<NodeArena>());
             return arenas_.back().get();
@@ -152,7 +156,9 @@ public:
             main_.statement(s);
         }
         main->body.clear();
-        if (!kept)
+        if (kept)
+            held_ = nodes;
+        else
             reuse(nodes);
     }
 
@@ -223,6 +229,8 @@ private:
 
     void reuse(NodeArena *nodes)
     {
+        if (nodes == held_)
+            return;
         nodes->clear();
         free_.push_back(nodes);
     }
@@ -247,15 +255,23 @@ private:
     bool check(Visit &&visit)
     {
         found_.clear();
+        seen_.clear();
         bool ok = true;
         auto fn = [&](const QString &name) {
             if (!ok || isLocal(name))
                 return;
+            // A procedure names a few module and built-in names many times: each is looked up
+            // once (names of one text share their characters).
+            const std::pair key(name.constData(), name.size());
+            if (std::find(seen_.begin(), seen_.end(), key) != seen_.end())
+                return;
             switch (resolver_.lookup(name)) {
             case Resolver::Found::ThisText: break;
             case Resolver::Found::Elsewhere: found_.push_back(&name); break;
-            case Resolver::Found::Nowhere: ok = false; break;
+            case Resolver::Found::Nowhere: ok = false; return;
             }
+            if (seen_.size() < kSeen)
+                seen_.push_back(key);
         };
         visit(fn);
         if (ok)
@@ -327,6 +343,7 @@ private:
         uint32_t ordinal; // among the text's procedures, or its classes
     };
 
+    NodeArena *held_ = nullptr; // the waiting top level's arena
     Unit &u_;
     Globals &g_;
     Resolver resolver_;
@@ -339,6 +356,8 @@ private:
     std::vector<Waiting> waiting_;
     std::vector<const QString *> locals_; // names a part has of its own
     std::vector<const QString *> found_;
+    static constexpr size_t kSeen = 32;
+    std::vector<std::pair<const QChar *, qsizetype>> seen_; // names check() looked up
     QSet<QString> elsewhere_;
     bool clash_ = false;
     uint32_t procs_ = 0; // procedures and classes handed over so far

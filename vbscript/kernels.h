@@ -83,18 +83,9 @@ VBS_INLINE void putDouble(Value &dst, double d) noexcept
     dst.setScalar(Type::Double, bitsOf(d));
 }
 
-// A whole-number result: Integer when both operands were and it fits, Long when it fits,
-// Double beyond (the language's promotion on overflow).
-VBS_INLINE Value intResult(int64_t r, bool small)
-{
-    if (small && r >= INT16_MIN && r <= INT16_MAX)
-        return Value::integer(static_cast<int16_t>(r));
-    if (r >= INT32_MIN && r <= INT32_MAX)
-        return Value::longValue(static_cast<int32_t>(r));
-    return Value::real(static_cast<double>(r));
-}
-
-// The same into dst, for operands of types t = tag(a) | tag(b).
+// A whole-number result into dst, for operands of types t = tag(a) | tag(b): Integer when
+// both operands were and it fits, Long when it fits, Double beyond (the language's promotion
+// on overflow).
 VBS_INLINE void putWhole(Value &dst, int64_t r, unsigned t) noexcept
 {
     if (t == static_cast<unsigned>(Type::Integer) ? r == static_cast<int16_t>(r)
@@ -243,19 +234,55 @@ VBS_INLINE void mul(Value &dst, const Value &a, const Value &b)
     apply<mulFast, ops::mul>(dst, a, b);
 }
 
-VBS_INLINE void div(Value &dst, const Value &a, const Value &b)
+// The error of a zero divisor of plain numbers, or 0: the division kernels return it instead
+// of throwing, since it is the error scripts handle most and a throw costs more than the
+// rest of the statement. Other operands convert first (which may fail otherwise).
+VBS_INLINE int wholeByZero(const Value &a, const Value &b)
 {
-    apply<divFast, ops::div>(dst, a, b);
+    return bothInt(a, b) && intOf(b) == 0 ? err::DivisionByZero : 0;
 }
 
-VBS_INLINE void intDiv(Value &dst, const Value &a, const Value &b)
+VBS_INLINE int realByZero(const Value &a, const Value &b)
 {
-    apply<intDivFast, ops::intDiv>(dst, a, b);
+    double x, y;
+    if (!numbers(a, b, x, y) || y != 0.0)
+        return 0;
+    return x == 0.0 || std::isnan(x) ? err::Overflow : err::DivisionByZero;
 }
 
-VBS_INLINE void mod(Value &dst, const Value &a, const Value &b)
+// slow() for a division: the zero divisor reported, everything else as there.
+template<FastFn Fast, RuleFn F, int (*Zero)(const Value &, const Value &)>
+[[gnu::noinline]] int slowDivision(Value &dst, const Value &a, const Value &b)
 {
-    apply<modFast, ops::mod>(dst, a, b);
+    const Value &x = a.deref(), &y = b.deref();
+    if (Fast(dst, x, y))
+        return 0;
+    if (const int e = Zero(x, y))
+        return e;
+    Value r = F(Value(x), Value(y));
+    put(dst, std::move(r));
+    return 0;
+}
+
+VBS_INLINE int div(Value &dst, const Value &a, const Value &b)
+{
+    if (divFast(dst, a, b)) [[likely]]
+        return 0;
+    return slowDivision<divFast, ops::div, realByZero>(dst, a, b);
+}
+
+VBS_INLINE int intDiv(Value &dst, const Value &a, const Value &b)
+{
+    if (intDivFast(dst, a, b)) [[likely]]
+        return 0;
+    return slowDivision<intDivFast, ops::intDiv, wholeByZero>(dst, a, b);
+}
+
+VBS_INLINE int mod(Value &dst, const Value &a, const Value &b)
+{
+    if (modFast(dst, a, b)) [[likely]]
+        return 0;
+    return slowDivision<modFast, ops::mod, wholeByZero>(dst, a, b);
 }
 
 // One-operand and logical rules out of line, on copies of the operands (see slow()).

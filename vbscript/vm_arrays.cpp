@@ -344,8 +344,6 @@ void Machine::setPath(const Ins &ins, Value *r)
     for (uint16_t n : counts)
         total += n;
     Value v = std::move(r[ins.b + total]);
-    if (!isSet && v.type() == Type::Object)
-        v = v.defaultValue();
     // Walks a(i)(j)...: the element itself while each level is an array in a variable, so that
     // a(1)(0) = 5 changes the array stored in a(1); a level that is an object gives its value.
     // Subscripts become numbers only where a level is an array; when that runs script code

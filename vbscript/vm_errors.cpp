@@ -9,6 +9,10 @@ namespace vbs {
 
 bool Machine::handle(ScriptError &e)
 {
+    // Only an error that leaves the run shows its line's text: finding it costs more than
+    // handling the error. A procedure's unit lives as long as the machine, a text's top
+    // level as long as its run.
+    const Unit *textOf = nullptr;
     for (;;) {
         Activation &f = frames_.back();
         const uint32_t at = static_cast<uint32_t>(f.pc - f.code->ins.data());
@@ -16,7 +20,7 @@ bool Machine::handle(ScriptError &e)
         if (r && e.line == 0) {
             e.line = r->line;
             e.column = r->col;
-            e.lineText = f.code->unit->lineText(r->line);
+            textOf = f.code->unit;
         }
         if (r && f.resumeNext() && e.kind != ScriptError::Kind::Stopped) {
             // Arguments pinned for a call the statement did not make are let go, and what
@@ -30,6 +34,8 @@ bool Machine::handle(ScriptError &e)
             return true;
         }
         const bool boundary = f.boundary();
+        if (boundary && textOf)
+            e.lineText = textOf->lineText(e.line);
         popFrame();
         if (boundary)
             return false;

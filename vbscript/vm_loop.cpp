@@ -68,6 +68,7 @@ Value Machine::execute()
     const Value *K;
     Value result;
     ScriptError pending;
+    int errNo = 0;
 
 #define RELOAD()                                                                                   \
     do {                                                                                           \
@@ -107,6 +108,12 @@ Value Machine::execute()
         pending = (expr);                                                                          \
         goto raise_pending;                                                                        \
     } while (0)
+// The same for an error given by its number alone.
+#define RAISE_N(number)                                                                            \
+    do {                                                                                           \
+        errNo = (number);                                                                          \
+        goto raise_number;                                                                         \
+    } while (0)
 
 #define GB ((pc->x & kGB) ? moduleOperand(*this, code, pc->b, 1) : R[pc->b])
 #define GC ((pc->x & kGC) ? moduleOperand(*this, code, pc->c, 1) : R[pc->c])
@@ -132,6 +139,35 @@ Value Machine::execute()
             SAVE();                                                                                \
             let(kVarGlobal, pc->a, std::move(t_), spelling(pc));                                   \
         }                                                                                          \
+    }                                                                                              \
+    NEXT(1);
+// A division: as ARITH, with the kernel's reported error (see kernel::div) raised here.
+#define DIVIDE(name, kfn, cReg, cAny)                                                              \
+    op_##name : if (!(pc->x & kGlobals)) [[likely]]                                                \
+    {                                                                                              \
+        if (const int e_ = kfn(RA, R[pc->b], cReg)) [[unlikely]]                                   \
+            RAISE_N(e_);                                                                           \
+        NEXT(1);                                                                                   \
+    }                                                                                              \
+    {                                                                                              \
+        const Value &b_ = (pc->x & kGB) ? moduleOperand(*this, code, pc->b, 0) : R[pc->b];         \
+        const Value &c_ = cAny;                                                                    \
+        int e_ = 0;                                                                                \
+        if (!(pc->x & kGD)) {                                                                      \
+            e_ = kfn(RA, b_, c_);                                                                  \
+        } else if (Global &g_ = *code->globals[pc->a];                                             \
+                   g_.kind == GKind::Var && g_.value.type() != Type::Array) {                      \
+            e_ = kfn(g_.value, b_, c_);                                                            \
+        } else {                                                                                   \
+            Value t_;                                                                              \
+            e_ = kfn(t_, b_, c_);                                                                  \
+            if (!e_) {                                                                             \
+                SAVE();                                                                            \
+                let(kVarGlobal, pc->a, std::move(t_), spelling(pc));                               \
+            }                                                                                      \
+        }                                                                                          \
+        if (e_)                                                                                    \
+            RAISE_N(e_);                                                                           \
     }                                                                                              \
     NEXT(1);
 #define COMPARE(name)                                                                              \
@@ -166,7 +202,7 @@ Value Machine::execute()
         op_LoadMe : {
             ScriptObject *me = F->me;
             if (!me)
-                RAISE(ScriptError::runtime(err::ObjectRequired));
+                RAISE_N(err::ObjectRequired);
             kernel::put(RA, Value(Ptr<Object>(me)));
             NEXT(1);
         }
@@ -195,7 +231,7 @@ Value Machine::execute()
         op_GetF : {
             ScriptObject *me = F->me;
             if (!me)
-                RAISE(ScriptError::runtime(err::ObjectRequired));
+                RAISE_N(err::ObjectRequired);
             kernel::copy(RA, me->fields[pc->b]);
             NEXT(1);
         }
@@ -250,7 +286,7 @@ Value Machine::execute()
             Value &src = RA;
             const uint8_t x = pc->x;
             if (src.deref().type() != Type::Object)
-                RAISE(ScriptError::runtime(err::ObjectRequired));
+                RAISE_N(err::ObjectRequired);
             if ((x & kVarKind) == kVarReg && R[pc->bx()].deref().type() != Type::Array) {
                 kernel::put(R[pc->bx()].deref(), (x & kMove) ? std::move(src) : Value(src.deref()));
                 NEXT(1);
@@ -270,7 +306,7 @@ Value Machine::execute()
             if (RA.deref().type() != Type::Object) {
                 if (pc->x & 1)
                     RA.clear();
-                RAISE(ScriptError::runtime(err::ObjectRequired));
+                RAISE_N(err::ObjectRequired);
             }
             NEXT(1);
 
@@ -302,7 +338,7 @@ Value Machine::execute()
         op_RefF : {
             ScriptObject *me = F->me;
             if (!me)
-                RAISE(ScriptError::runtime(err::ObjectRequired));
+                RAISE_N(err::ObjectRequired);
             kernel::put(RA, Value::ref(&me->fields[pc->b]));
             NEXT(1);
         }
@@ -327,12 +363,12 @@ Value Machine::execute()
             ARITH(SubK, kernel::sub, KC, KC)
             ARITH(Mul, kernel::mul, R[pc->c], GC)
             ARITH(MulK, kernel::mul, KC, KC)
-            ARITH(Div, kernel::div, R[pc->c], GC)
-            ARITH(DivK, kernel::div, KC, KC)
-            ARITH(IntDiv, kernel::intDiv, R[pc->c], GC)
-            ARITH(IntDivK, kernel::intDiv, KC, KC)
-            ARITH(Mod, kernel::mod, R[pc->c], GC)
-            ARITH(ModK, kernel::mod, KC, KC)
+            DIVIDE(Div, kernel::div, R[pc->c], GC)
+            DIVIDE(DivK, kernel::div, KC, KC)
+            DIVIDE(IntDiv, kernel::intDiv, R[pc->c], GC)
+            DIVIDE(IntDivK, kernel::intDiv, KC, KC)
+            DIVIDE(Mod, kernel::mod, R[pc->c], GC)
+            DIVIDE(ModK, kernel::mod, KC, KC)
             ARITH(Pow, kernel::pow, R[pc->c], GC)
             ARITH(Concat, kernel::concat, R[pc->c], GC)
             ARITH(ConcatK, kernel::concat, KC, KC)
@@ -568,7 +604,7 @@ Value Machine::execute()
         op_CallMe : {
             ScriptObject *me = F->me;
             if (!me)
-                RAISE(ScriptError::runtime(err::ObjectRequired));
+                RAISE_N(err::ObjectRequired);
             const bool statement = pc->x & kStatement;
             Value *ret = statement ? nullptr : &RA;
             std::span<Value> args(R + pc->b, pc->c);
@@ -687,9 +723,8 @@ Value Machine::execute()
             }
             SAVE();
             {
+                // A Let's value gave its default value as it was made (Pos).
                 Value v = std::move(val);
-                if (!(pc->x & kSetKind) && v.type() == Type::Object)
-                    v = v.defaultValue();
                 setIndex(pc->x, EXT(), subs, std::move(v), spelling(pc));
                 for (Value &a : subs)
                     a.clear();
@@ -704,11 +739,6 @@ Value Machine::execute()
             MemberSite &site = const_cast<Code *>(code)->members[EXT()];
             std::span<Value> args(R + pc->c, site.nargs + 1u);
             const bool isSet = pc->x & kSetKind;
-            // The value is complete before the object it goes to is looked at.
-            if (!isSet && args.back().type() == Type::Object) [[unlikely]] {
-                SAVE();
-                args.back() = args.back().defaultValue();
-            }
             const Value &ov = RB;
             if (ov.type() != Type::Object)
                 RAISE(site.object.isEmpty()
@@ -747,7 +777,7 @@ Value Machine::execute()
         op_SetMe : {
             ScriptObject *me = F->me;
             if (!me)
-                RAISE(ScriptError::runtime(err::ObjectRequired));
+                RAISE_N(err::ObjectRequired);
             std::span<Value> args(R + pc->b, pc->c + 1u);
             const bool isSet = pc->x & kSetKind;
             SAVE();
@@ -860,8 +890,10 @@ Value Machine::execute()
                       ? ScriptError::runtime(static_cast<int32_t>(EXT()))
                       : ScriptError::runtimeNamed(static_cast<int32_t>(EXT()), code->names[pc->c]));
         op_Ext:
-            RAISE(ScriptError::runtime(err::InternalError));
+            RAISE_N(err::InternalError);
 
+        raise_number:
+            pending = ScriptError::runtime(errNo);
         raise_pending:
             SAVE();
             if (handle(pending)) {
@@ -907,9 +939,11 @@ Value Machine::execute()
 #undef SAVE
 #undef ENTER
 #undef RAISE
+#undef RAISE_N
 #undef GB
 #undef GC
 #undef ARITH
+#undef DIVIDE
 #undef COMPARE
 }
 

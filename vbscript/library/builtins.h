@@ -1,5 +1,5 @@
 // The built-in function library as data: tables of (name, arity, function), one table per
-// family, registered by the interpreter at start. Arguments arrive dereferenced (no Refs);
+// family, registered by the engine at start. Arguments arrive dereferenced (no Refs);
 // an optional argument left out in the middle ("MsgBox p, , t") is Value::missing(), and
 // trailing ones left out are simply absent (args.size() < maxArgs).
 #pragma once

@@ -49,3 +49,35 @@ Dim s, q(1)
 Set q(0) = New Silent
 s = "s" : s = s & q(0) & UndefinedFunction()
 WScript.Echo "concatenation:", Err.Number, s : Err.Clear
+
+' An operator's left operand is read before its right one runs: an object's default value there
+' may change the variable on the left.
+Class Bumper
+    Public Default Property Get V
+        total = total + 100 : V = 1
+    End Property
+End Class
+Dim total, bump, res
+Set bump = New Bumper
+For Each e In Array("total + (-bump)", "total * (bump + 0)", "total - (Not bump)", "total & (bump * 1)")
+    total = 1 : res = Eval(e)
+    WScript.Echo e & ":", res, total
+Next
+total = 1 : res = total + (-bump) : WScript.Echo "statement:", res, total
+total = 1 : If total = (bump * 1) Then WScript.Echo "condition: equal", total Else WScript.Echo "condition: unequal", total
+
+' A Let takes the default value once: one that is itself an object is stored as that object,
+' into a variable, an element or a property alike.
+Class Plain
+    Public f
+End Class
+Class Handing
+    Public Default Property Get V
+        Set V = plainOne
+    End Property
+End Class
+Dim plainOne, giver, cell(1)
+Set plainOne = New Plain : Set giver = New Handing
+r = giver : WScript.Echo "default object to a variable:", Err.Number, TypeName(r) : Err.Clear
+cell(1) = giver : WScript.Echo "to an element:", Err.Number, TypeName(cell(1)) : Err.Clear
+plainOne.f = giver : WScript.Echo "to a property:", Err.Number, TypeName(plainOne.f) : Err.Clear

@@ -176,4 +176,34 @@ Sub Members()
     Next
 End Sub
 
+' A zero divisor: the general rule's error, and the destination keeps its value.
+Dim zero, huge
+zero = 0
+huge = 1E+20
+
+Sub Divisions()
+    Dim x, z, cases, i
+    z = 0
+    On Error Resume Next
+    cases = Array("7 \ z", "7 Mod z", "7 / z", "z / z", "7.5 / z", "huge \ z", "huge Mod z", _
+                  "Null \ z", "7 \ 0.4")
+    For i = 0 To UBound(cases)
+        x = "kept"
+        x = Eval(cases(i))
+        WScript.Echo cases(i) & ": " & Err.Number & " " & x
+        Err.Clear
+    Next
+    x = "kept"
+    x = 7 \ z
+    WScript.Echo "local \ " & Err.Number & " " & x
+    Err.Clear
+    x = 0 / z
+    WScript.Echo "local 0/0 " & Err.Number & " " & x
+    Err.Clear
+    g = "kept"
+    g = 7 Mod zero
+    WScript.Echo "module Mod " & Err.Number & " " & g
+End Sub
+
 Members
+Divisions
