@@ -139,33 +139,36 @@ struct Stub
     uint32_t target;
 };
 
-// Instruction buffers outlive the generator that filled them, so that generating the next
+// Working buffers outlive the generator that filled them, so that generating the next
 // procedure does not grow a fresh one from nothing; the code keeps an exact copy. A stack, as
 // the top level's generator stays open while procedures are made.
-std::vector<std::vector<Ins>> &spareBuffers()
+template<class T>
+std::vector<std::vector<T>> &spareBuffers()
 {
-    thread_local std::vector<std::vector<Ins>> spare;
+    thread_local std::vector<std::vector<T>> spare;
     return spare;
 }
 
-std::vector<Ins> spareInstructions()
+template<class T>
+std::vector<T> spareBuffer()
 {
-    auto &spare = spareBuffers();
+    auto &spare = spareBuffers<T>();
     if (spare.empty())
         return {};
-    std::vector<Ins> b = std::move(spare.back());
+    std::vector<T> b = std::move(spare.back());
     spare.pop_back();
     return b;
 }
 
-void keepInstructions(std::vector<Ins> &&b)
+template<class T>
+void keepBuffer(std::vector<T> &&b)
 {
     // A large top level's buffer is let go rather than held for the thread's life.
     constexpr size_t kKept = 1 << 16;
     if (b.capacity() == 0 || b.capacity() > kKept)
         return;
     b.clear();
-    spareBuffers().push_back(std::move(b));
+    spareBuffers<T>().push_back(std::move(b));
 }
 
 struct LoopCtx
@@ -182,7 +185,8 @@ public:
         , g_(g)
         , p_(p)
         , c_(c)
-        , ins_(spareInstructions())
+        , ins_(spareBuffer<Ins>())
+        , ranges_(spareBuffer<PcRange>())
     {
         c_.proc = p;
         c_.unit = &u;
@@ -219,7 +223,11 @@ public:
         }
     }
 
-    ~Gen() { keepInstructions(std::move(ins_)); }
+    ~Gen()
+    {
+        keepBuffer(std::move(ins_));
+        keepBuffer(std::move(ranges_));
+    }
     Gen(const Gen &) = delete;
     Gen &operator=(const Gen &) = delete;
 
@@ -279,8 +287,8 @@ private:
         // Mostly made in order already: a check is cheaper than a sort, and the stable sort
         // would allocate.
         const auto byStart = [](const PcRange &a, const PcRange &b) { return a.start < b.start; };
-        if (!std::is_sorted(c_.ranges.begin(), c_.ranges.end(), byStart))
-            std::sort(c_.ranges.begin(), c_.ranges.end(), byStart);
+        if (!std::is_sorted(ranges_.begin(), ranges_.end(), byStart))
+            std::sort(ranges_.begin(), ranges_.end(), byStart);
         // By instruction; of two names for one, the later one counts.
         auto &sp = c_.spellings;
         const auto byPc = [](const auto &a, const auto &b) { return a.first < b.first; };
@@ -302,7 +310,7 @@ private:
         c_.members.shrink_to_fit();
         c_.switches.shrink_to_fit();
         c_.paths.shrink_to_fit();
-        c_.ranges.shrink_to_fit();
+        c_.ranges.assign(ranges_.begin(), ranges_.end());
         sp.shrink_to_fit();
         c_.spelled.shrink_to_fit();
     }
@@ -435,10 +443,10 @@ private:
     {
         // Every range ends with the registers it took given back: those from next_ up are
         // its own temporaries, dead once an error leaves it.
-        c_.ranges.push_back(PcRange {start, pc(), resume, line, col, static_cast<uint16_t>(next_)});
-        return c_.ranges.size() - 1;
+        ranges_.push_back(PcRange {start, pc(), resume, line, col, static_cast<uint16_t>(next_)});
+        return ranges_.size() - 1;
     }
-    void setResume(size_t range, uint32_t target) { c_.ranges[range].resume = target; }
+    void setResume(size_t range, uint32_t target) { ranges_[range].resume = target; }
 
     void raiseNamed(int number, const QString &spelling)
     {
@@ -522,7 +530,7 @@ private:
         }
         freeTo(mark);
         addRange(start, s->line, s->col, 0);
-        setResume(c_.ranges.size() - 1, pc());
+        setResume(ranges_.size() - 1, pc());
     }
 
     void exitStmt(Stmt *s)
@@ -1854,6 +1862,7 @@ private:
     Proc *p_;
     Code &c_;
     std::vector<Ins> ins_; // the code as it is made
+    std::vector<PcRange> ranges_;
     int locals_ = 0; // registers below are the procedure's variables, above temporaries
     std::vector<std::pair<int, int>> withRegs_; // With blocks open: (s->slot, register)
     int next_ = 0;
