@@ -62,8 +62,9 @@ VBS_INLINE void put(Value &dst, Value &&v) noexcept
 }
 
 // dst = src, which is not a reference: a value without a counted payload is copied as its
-// tag and bits, without a temporary.
-VBS_INLINE void copy(Value &dst, const Value &src) noexcept
+// tag and bits, without a temporary. Not noexcept: copying an array may allocate (see
+// ArrayData::elementRefs).
+VBS_INLINE void copy(Value &dst, const Value &src)
 {
     if (!src.counted()) [[likely]] {
         dst.setScalar(src.type(), src.rawBits());

@@ -346,6 +346,7 @@ void Machine::unpinSlow(uint32_t to) noexcept
         ArrayData *a = pins_.back().array.get();
         --a->locks;
         --a->pins;
+        --a->elementRefs;
         pins_.pop_back();
         --npins_;
     }

@@ -184,12 +184,7 @@ ArrayData &Value::mutableArray()
 {
     Value &v = deref();
     if (v.u_.a->shared()) {
-        auto *copy = new ArrayData;
-        copy->bounds = v.u_.a->bounds;
-        copy->elems = v.u_.a->elems;
-        copy->fixed = v.u_.a->fixed;
-        copy->strings = v.u_.a->strings;
-        copy->addRef();
+        ArrayData *copy = ArrayData::snapshot(*v.u_.a);
         v.u_.a->release();
         v.u_.a = copy;
     }
@@ -231,6 +226,17 @@ void ArrayData::clearElements()
 {
     std::vector<Value> dropped(elems.size());
     dropped.swap(elems);
+}
+
+ArrayData *ArrayData::snapshot(const ArrayData &a)
+{
+    auto *copy = new ArrayData;
+    copy->bounds = a.bounds;
+    copy->elems = a.elems;
+    copy->fixed = a.fixed;
+    copy->strings = a.strings;
+    copy->addRef();
+    return copy;
 }
 
 Ptr<ArrayData> ArrayData::fromList(std::vector<Value> values)

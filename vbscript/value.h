@@ -76,12 +76,9 @@ public:
     {
         u_.i64 = 0;
     }
-    Value(const Value &o) noexcept
-        : type_(o.type_)
-        , u_(o.u_)
-    {
-        retain();
-    }
+    // A copy of an array one of whose elements is passed by reference right now is taken at
+    // once (see ArrayData::elementRefs): may throw std::bad_alloc.
+    inline Value(const Value &o);
     Value(Value &&o) noexcept
         : type_(o.type_)
         , u_(o.u_)
@@ -96,7 +93,7 @@ public:
             type_ = Type::Empty;
         }
     }
-    Value &operator=(const Value &o) noexcept
+    Value &operator=(const Value &o)
     {
         if (this != &o) {
             Value t(o);
@@ -344,9 +341,13 @@ public:
     bool fixed = false; // declared with Dim a(n): cannot be ReDim'd or Erased to nothing
     bool strings = false; // a String array (Split, Filter): every element is a String
     int32_t locks = 0; // > 0 while For Each or a ByRef element holds it: ReDim/Erase raise 10
-    // References held by by-reference element arguments into this array. They are not
-    // sharing: changing an element must not copy the array away from those references.
+    // References held by For Each and by by-reference element arguments into this array.
+    // They are not sharing: changing an element must not copy the array away from them.
     int32_t pins = 0;
+    // The by-reference element arguments among them. A write through one changes the array
+    // in place, so while any is held a copy of the array's value is made at once (snapshot),
+    // not shared: it must neither see the write nor end up inside the array itself.
+    int32_t elementRefs = 0;
     // Whether a change must copy first.
     bool shared() const noexcept { return refCount() - pins > 1; }
 
@@ -362,6 +363,8 @@ public:
     int64_t flatIndex(std::span<const int32_t> subscripts) const noexcept;
     // A one-dimensional array of the given values, lower bound 0 (Array(), Split(), ...).
     static Ptr<ArrayData> fromList(std::vector<Value> values);
+    // A new array with the same shape and elements, with one reference held for the caller.
+    static ArrayData *snapshot(const ArrayData &a);
 
 protected:
     // Arrays nested a million deep are freed one after another, not recursively.
@@ -423,6 +426,18 @@ inline Value Value::character(char16_t c)
 inline const QString &Value::rawString() const noexcept
 {
     return u_.s->str;
+}
+
+// Left to the compiler: forced into the bytecode machine's loop it costs that loop registers.
+inline Value::Value(const Value &o)
+    : type_(o.type_)
+    , u_(o.u_)
+{
+    if (type_ == Type::Array && u_.a->elementRefs) [[unlikely]] {
+        u_.a = ArrayData::snapshot(*o.u_.a);
+        return;
+    }
+    retain();
 }
 
 VBS_INLINE void Value::retain() const noexcept

@@ -408,6 +408,7 @@ void Machine::refElem(const Ins &ins, Value *r, Value &out)
     const size_t i = s.in(arr);
     ++arr.locks;
     ++arr.pins;
+    ++arr.elementRefs;
     pins_.push_back(Pin {Ptr<ArrayData>(&arr), &r[ins.a]});
     ++npins_;
     out = Value::ref(&arr.elems[i]);

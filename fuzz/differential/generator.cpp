@@ -250,6 +250,10 @@ private:
             "    On Error Resume Next\r\n"
             "    p = q : q = \"q\" & n\r\n"
             "End Sub\r\n"
+            "Sub Sw(p)\r\n"
+            "    On Error Resume Next\r\n"
+            "    Dim keep : keep = a : p = a : WScript.Echo \"Sw\", Show(keep), Show(p)\r\n"
+            "End Sub\r\n"
             "Function Id(v)\r\n"
             "    Id = v\r\n"
             "End Function\r\n"
@@ -468,7 +472,7 @@ private:
     QString simpleStatement(bool inProc)
     {
         const QString A = arrayRef(inProc);
-        switch (pick(38)) {
+        switch (pick(39)) {
         case 0: return u"x = "_s + expr(inProc);
         case 1: return u"y = "_s + expr(inProc);
         case 2: return u"s = s & "_s + expr(inProc);
@@ -511,6 +515,7 @@ private:
         case 36:
             return u"For ev = 0 To UBound(%1) : ReDim Preserve %1(ev + 1) : Next"_s.arg(
                 oneOf(u"a", u"b"));
+        case 37: return u"Sw "_s + element(inProc);
         default: return u"x = "_s + element(inProc);
         }
     }

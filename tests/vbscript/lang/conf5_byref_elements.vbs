@@ -41,3 +41,22 @@ Dim d : d = Array(1, 2)
 Dim e : e = d
 Swap d(0), d(1)
 WScript.Echo Join(d, ",") & " " & Join(e, ",")
+
+' So does a copy made while the element is passed: the write through the parameter changes
+' the array alone, and an array stored into its own element is the array as it was.
+Dim p, q, r
+Sub CopyThenWrite(x) : q = p : x = "written" : End Sub
+Sub StoreWhole(x) : x = p : End Sub
+Sub ByValCopy(x, ByVal whole) : x = "written" : r = whole(1) : End Sub
+Function Whole() : Whole = p : End Function
+Sub ReturnedCopy(x) : q = Whole() : x = "written" : End Sub
+Sub KeptInDictionary(x)
+    Set r = CreateObject("Scripting.Dictionary") : r.Add "k", p : x = "written"
+    r = r("k")(1)
+End Sub
+p = Array(1, 2, 3) : CopyThenWrite p(1) : WScript.Echo "copy:", Join(p, ","), Join(q, ",")
+p = Array(1, 2, 3) : StoreWhole p(1)
+WScript.Echo "own element:", p(0), TypeName(p(1)), Join(p(1), ","), p(2)
+p = Array(1, 2, 3) : ByValCopy p(1), p : WScript.Echo "byval:", Join(p, ","), r
+p = Array(1, 2, 3) : ReturnedCopy p(1) : WScript.Echo "returned:", Join(p, ","), Join(q, ",")
+p = Array(1, 2, 3) : KeptInDictionary p(1) : WScript.Echo "dictionary:", Join(p, ","), r
