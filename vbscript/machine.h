@@ -160,7 +160,8 @@ public:
     FrameStack(const FrameStack &) = delete;
     FrameStack &operator=(const FrameStack &) = delete;
     // Whether push() needs a new chunk (pushChunk()).
-    VBS_INLINE bool full() const noexcept { return top_ + 1 >= chunkEnd_; }
+    // A difference, not top_ + 1: before the first chunk both are null.
+    VBS_INLINE bool full() const noexcept { return chunkEnd_ - top_ <= 1; }
     VBS_INLINE Activation &push() noexcept
     {
         ++size_;
